@@ -1,0 +1,69 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+// A message as the application's message hook sees it; mouse messages carry
+// the numbers of the window system the game was written for.
+struct TAppMessage {
+    uint32_t Msg = 0;
+    int32_t X = 0; // logical 800 x 600 position at the time of the message
+    int32_t Y = 0;
+    int32_t WheelDelta = 0;
+};
+
+enum : uint32_t {
+    WM_MOUSEMOVE = 0x0200,
+    WM_LBUTTONDOWN = 0x0201,
+    WM_LBUTTONUP = 0x0202,
+    WM_LBUTTONDBLCLK = 0x0203,
+    WM_RBUTTONDOWN = 0x0204,
+    WM_RBUTTONUP = 0x0205,
+    WM_MOUSEWHEEL = 0x020A,
+};
+
+// Where the logical 800 x 600 picture lies in the window: window pixel =
+// Offset + logical * Scale.
+struct TLetterbox {
+    float Scale = 1.0f;
+    float OffsetX = 0.0f;
+    float OffsetY = 0.0f;
+};
+
+// The application object: the one message hook slot, the cursor position as
+// the game sees it, the letterbox of the window.
+class TApplication {
+public:
+    using MessageHook = std::function<void(const TAppMessage& msg, bool& handled)>;
+
+    // The slot holds one hook; Owner identifies who installed it, so an owner
+    // that goes away can take its own hook out and leave no dangling one.
+    void SetMessageHook(const void* owner, MessageHook hook);
+    void RemoveMessageHook(const void* owner);
+    const void* MessageHookOwner() const { return HookOwner; }
+    // Gives a message to the hook; true when the hook marked it handled.
+    bool DispatchMessage(const TAppMessage& msg);
+
+    // The cursor in logical coordinates, as of the last event (or as set by a test).
+    int32_t CursorX() const { return MouseX; }
+    int32_t CursorY() const { return MouseY; }
+    void SetCursorPos(int32_t x, int32_t y)
+    {
+        MouseX = x;
+        MouseY = y;
+    }
+
+    void SetLetterbox(const TLetterbox& box) { Box = box; }
+    const TLetterbox& Letterbox() const { return Box; }
+    // Window pixels to the logical screen, clamped to 0..799 and 0..599.
+    void WindowToLogical(int32_t wx, int32_t wy, int32_t& lx, int32_t& ly) const;
+
+private:
+    MessageHook Hook;
+    const void* HookOwner = nullptr;
+    int32_t MouseX = 0;
+    int32_t MouseY = 0;
+    TLetterbox Box;
+};
+
+// The one application object of the program.
+TApplication& Application();

@@ -1,0 +1,74 @@
+#include "XmlReader.h"
+
+#include "Files.h"
+#include "Log.h"
+#include "Strings.h"
+
+#include <pugixml.hpp>
+
+namespace qv {
+
+namespace {
+
+const std::string kEmpty;
+
+std::unique_ptr<XmlElement> Convert(const pugi::xml_node& node)
+{
+    auto e = std::make_unique<XmlElement>();
+    e->Name = LowerCase(node.name());
+    for (const pugi::xml_attribute& a : node.attributes()) e->Attributes.emplace_back(a.name(), a.value());
+    for (const pugi::xml_node& c : node.children())
+        if (c.type() == pugi::node_element) e->Children.push_back(Convert(c));
+    return e;
+}
+
+std::unique_ptr<XmlElement> Parse(const void* data, size_t size, const std::string& sourceName)
+{
+    pugi::xml_document doc;
+    const pugi::xml_parse_result r = doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
+    if (!r) {
+        // pugixml keeps a partial tree after an error; the game gets none.
+        LogError("XML error in " + sourceName + ": " + r.description() + " at offset " + std::to_string(r.offset));
+        return nullptr;
+    }
+    for (const pugi::xml_node& c : doc.children())
+        if (c.type() == pugi::node_element) return Convert(c);
+    return nullptr;
+}
+
+} // namespace
+
+const std::string& XmlElement::Attr(std::string_view name) const
+{
+    for (const auto& a : Attributes)
+        if (a.first == name) return a.second;
+    return kEmpty;
+}
+
+bool XmlElement::HasAttr(std::string_view name) const
+{
+    for (const auto& a : Attributes)
+        if (a.first == name) return true;
+    return false;
+}
+
+const XmlElement* XmlElement::Child(std::string_view lowerName) const
+{
+    for (const auto& c : Children)
+        if (c->Name == lowerName) return c.get();
+    return nullptr;
+}
+
+std::unique_ptr<XmlElement> LoadXmlFile(const std::filesystem::path& path)
+{
+    auto data = ReadFile(path);
+    if (!data) return nullptr;
+    return Parse(data->data(), data->size(), path.string());
+}
+
+std::unique_ptr<XmlElement> LoadXmlString(std::string_view text, const std::string& sourceName)
+{
+    return Parse(text.data(), text.size(), sourceName);
+}
+
+} // namespace qv
