@@ -1,0 +1,256 @@
+#include "DataEffects.h"
+#include "DataGlyphs.h"
+#include "DataPaint.h"
+#include "DataSheets.h"
+#include "DataSound.h"
+#include "QvData.h"
+
+#include "Strings.h"
+
+#include <algorithm>
+#include <future>
+#include <set>
+
+namespace qvdata {
+
+namespace {
+
+// The media description file, gathered while the pictures are written.
+class TMediaXml {
+public:
+    void Image(const std::string& group, const std::string& uid, const std::string& texture, int cellW = 0,
+               int cellH = 0, int count = 1, int pad = 0)
+    {
+        std::string e = "    <image uid=\"" + uid + "\">\r\n";
+        if (cellW > 0)
+            e += "      <pattern width=\"" + std::to_string(cellW) + "\" height=\"" + std::to_string(cellH) +
+                 "\" count=\"" + std::to_string(count) + "\" padx=\"" + std::to_string(pad) + "\" pady=\"" +
+                 std::to_string(pad) + "\"/>\r\n";
+        e += "      <textures count=\"1\">\r\n        <texture num=\"0\" source=\"" + texture +
+             "\"/>\r\n      </textures>\r\n    </image>\r\n";
+        Add(ImageGroups, group, e);
+        Uids.insert(qv::LowerCase(uid));
+    }
+    void Font(const std::string& uid, const std::string& image, double space, const std::string& desc)
+    {
+        Add(FontGroups, "fonts",
+            "    <font uid=\"" + uid + "\" type=\"bitmap\" image=\"" + image + "\" space=\"" + std::to_string(space) +
+                "\" desc=\"" + desc + "\"/>\r\n");
+    }
+    std::string Text() const
+    {
+        std::string x = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<media>\r\n";
+        for (const auto& [name, body] : ImageGroups)
+            x += "  <image-group name=\"" + name + "\">\r\n" + body + "  </image-group>\r\n";
+        for (const auto& [name, body] : FontGroups)
+            x += "  <font-group name=\"" + name + "\">\r\n" + body + "  </font-group>\r\n";
+        return x + "</media>\r\n";
+    }
+    std::set<std::string> Uids;
+
+private:
+    using Groups = std::vector<std::pair<std::string, std::string>>;
+    static void Add(Groups& groups, const std::string& group, const std::string& entry)
+    {
+        for (auto& [name, body] : groups)
+            if (name == group) {
+                body += entry;
+                return;
+            }
+        groups.emplace_back(group, entry);
+    }
+    Groups ImageGroups, FontGroups;
+};
+
+void CheckUnique(const TSource& src, std::set<std::string>& seen, const std::string& name, const char* what)
+{
+    if (name.empty()) src.Fail(std::string("a ") + what + " needs a name");
+    if (!seen.insert(name).second) src.Fail(std::string(what) + " \"" + name + "\" is defined twice");
+}
+
+// A sheet with its pattern list and media entry.
+void WriteSheet(const TPackedSheet& sheet, const std::string& name, const std::string& group, const fs::path& out,
+                TMediaXml& media, TBuildResult& result)
+{
+    const std::string texture = "images/" + qv::LowerCase(name) + ".png";
+    sheet.Pixels.SavePng(out / texture);
+    WriteText(out / "data" / "patterns" / (name + ".txt"), PatternListText(sheet.Patterns));
+    media.Image(group, name, texture);
+    result.Pictures.push_back({name, texture});
+}
+
+void BuildSkin(const fs::path& file, const TPalette& palette, const fs::path& out, TMediaXml& media, TBuildResult& result)
+{
+    const TSource src{file};
+    const json j = LoadJson(file);
+    const std::string name = src.Str(j, "sheet");
+    const json& cells = src.Get(j, "cells");
+    if (!cells.is_array() || cells.empty()) src.Fail("\"cells\" must list the skin's cells");
+    std::vector<TSheetCell> painted;
+    std::set<std::string> seen;
+    for (const json& cell : cells) {
+        TSheetCell c;
+        c.Name = src.Str(cell, "name");
+        CheckUnique(src, seen, c.Name, "cell");
+        c.Pixels = PaintSkinCell(src, cell, palette);
+        painted.push_back(std::move(c));
+    }
+    // The controls look these up by name in the skin's pattern list.
+    for (const char* needed : {"fscreen-checkbox", "fscreen-checkmark", "button_normal", "checkbox_normal",
+                               "radiobutton_normal", "edit_normal_middle"})
+        if (!seen.count(needed)) src.Fail(std::string("the skin has no cell \"") + needed + "\", which the controls draw");
+    WriteSheet(PackSheet(painted, src.Int(j, "gap", 2), src.Int(j, "max_width", 1024)), name, "gui", out, media, result);
+}
+
+void BuildParticleImages(const fs::path& file, const fs::path& out, TMediaXml& media, TBuildResult& result)
+{
+    const TSource src{file};
+    const json j = LoadJson(file);
+    const std::string name = src.Str(j, "image");
+    const int cell = src.Int(j, "cell"), pad = src.Int(j, "padding", 2);
+    if (cell < 8 || cell > 256 || pad < 2 || pad * 2 >= cell)
+        src.Fail("particle cells must be 8 to 256 pixels with a padding of at least 2");
+    const json& shapes = src.Get(j, "shapes");
+    if (!shapes.is_array() || shapes.empty()) src.Fail("\"shapes\" must list the particle pictures");
+    std::vector<TPixels> pictures;
+    for (const json& s : shapes) {
+        if (!s.is_string()) src.Fail("a shape must be a text");
+        pictures.push_back(PaintParticle(src, s.get<std::string>(), cell - pad));
+    }
+    std::vector<const TPixels*> refs;
+    for (const TPixels& p : pictures) refs.push_back(&p);
+    const int columns = static_cast<int>(std::min<size_t>(8, refs.size()));
+    const std::string texture = "images/" + qv::LowerCase(name) + ".png";
+    GridSheet(refs, cell, cell, columns).SavePng(out / texture);
+    media.Image("particles", name, texture, cell, cell, static_cast<int>(refs.size()), pad);
+    result.Pictures.push_back({name, texture});
+}
+
+void BuildObjects(const fs::path& file, const fs::path& out, TMediaXml& media, TBuildResult& result)
+{
+    const TSource src{file};
+    const json j = LoadJson(file);
+    const json& sheets = src.Get(j, "sheets");
+    if (!sheets.is_array()) src.Fail("\"sheets\" must be a list");
+    const TFace emoji(EmojiFontFile());
+    std::set<std::string> sheetNames;
+    for (const json& sheet : sheets) {
+        const std::string name = src.Str(sheet, "name");
+        CheckUnique(src, sheetNames, name, "sheet");
+        const int size = src.Int(sheet, "size");
+        if (size < 16 || size > 256) src.Fail("sheet \"" + name + "\": object pictures must be 16 to 256 pixels");
+        std::vector<TSheetCell> cells;
+        std::set<std::string> seen;
+        for (const json& cell : src.Get(sheet, "cells")) {
+            TSheetCell c;
+            c.Name = src.Str(cell, "name");
+            CheckUnique(src, seen, c.Name, "object");
+            const std::string code = src.Str(cell, "emoji");
+            uint32_t cp = 0;
+            try {
+                size_t used = 0;
+                cp = static_cast<uint32_t>(std::stoul(code, &used, 16));
+                if (used != code.size()) cp = 0;
+            } catch (const std::exception&) {
+                cp = 0;
+            }
+            if (cp == 0) src.Fail("object \"" + c.Name + "\": emoji \"" + code + "\" is not a hexadecimal code point");
+            if (!emoji.Has(cp)) src.Fail("object \"" + c.Name + "\": the emoji font has no picture for U+" + code);
+            c.Pixels = RenderEmoji(emoji, cp, size);
+            if (c.Pixels.Width() == 0) src.Fail("object \"" + c.Name + "\": U+" + code + " has no colour picture");
+            cells.push_back(std::move(c));
+        }
+        if (cells.empty()) src.Fail("sheet \"" + name + "\" has no objects");
+        WriteSheet(PackSheet(cells, src.Int(sheet, "gap", 3), src.Int(sheet, "max_width", 1024)), name, "objects", out,
+                   media, result);
+    }
+}
+
+void BuildFonts(const fs::path& file, const fs::path& out, TMediaXml& media, TBuildResult& result)
+{
+    const TSource src{file};
+    const json j = LoadJson(file);
+    const json& fonts = src.Get(j, "fonts");
+    if (!fonts.is_array()) src.Fail("\"fonts\" must be a list");
+    std::set<std::string> seen;
+    for (const json& f : fonts) {
+        const std::string name = src.Str(f, "name");
+        CheckUnique(src, seen, name, "font");
+        const int px = src.Int(f, "pixels");
+        if (px < 6 || px > 64) src.Fail("font \"" + name + "\" must be 6 to 64 pixels");
+        const TFace face(TextFontFolder() / src.Str(f, "file"));
+        const TBitmapFont font = RenderBitmapFont(face, px, 32, 255);
+        // A list box steps its rows by the text height less 8 pixels.
+        if (font.TextHeight() <= 8 + 4)
+            src.Fail("font \"" + name + "\": its text height " + std::to_string(font.TextHeight()) +
+                     " must be well above 8 pixels");
+        const std::string texture = "fonts/" + qv::LowerCase(name) + ".png";
+        const std::string desc = "fonts/" + qv::LowerCase(name) + ".xml";
+        font.Sheet.SavePng(out / texture);
+        WriteText(out / desc, FontDescXml(font, src.Int(f, "interleave", 0)));
+        const std::string image = name + "_glyphs";
+        media.Image("fonts", image, texture);
+        media.Font(name, image, src.Num(f, "space", 0.3), desc);
+        result.Pictures.push_back({image, texture});
+    }
+}
+
+void BuildParticleEffects(const fs::path& folder, const fs::path& out, const std::set<std::string>& images)
+{
+    std::set<std::string> made;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        const TSource src{entry.path()};
+        const std::string name = entry.path().stem().string();
+        WriteText(out / "Particles" / (name + ".xml"), ParticleEffectXml(src, LoadJson(entry.path()), images));
+        made.insert(name);
+    }
+    for (const std::string& needed : RequiredEffectFiles())
+        if (!made.count(needed))
+            throw EDataError(folder / (needed + ".json"), "the particle effect \"" + needed + "\", which the game loads, is missing");
+}
+
+void BuildPaths(const fs::path& folder, const fs::path& out)
+{
+    bool dialog = false;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        const TSource src{entry.path()};
+        const std::string name = entry.path().stem().string();
+        WriteBytes(out / "paths" / (name + ".qvpth"), PathFileBytes(ReadPathSource(src, LoadJson(entry.path()))));
+        dialog = dialog || name == "dialogopen";
+    }
+    if (!dialog) throw EDataError(folder / "dialogopen.json", "the opening path of the pop-up forms is missing");
+}
+
+} // namespace
+
+TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const TBuildOptions& options)
+{
+    fs::create_directories(out);
+    // Sounds take longest: they are made on other threads meanwhile.
+    std::future<std::vector<std::string>> sounds;
+    if (options.Sounds)
+        sounds = std::async(std::launch::async, [&] {
+            return BuildSounds(content / "sounds" / "effects.json", content / "sounds" / "music.json", out);
+        });
+    TBuildResult result;
+    try {
+        const TPalette palette = TPalette::Load(content / "palette.json");
+        TMediaXml media;
+        BuildSkin(content / "skin.json", palette, out, media, result);
+        BuildParticleImages(content / "particle_images.json", out, media, result);
+        BuildObjects(content / "objects.json", out, media, result);
+        BuildFonts(content / "fonts.json", out, media, result);
+        BuildParticleEffects(content / "particles", out, media.Uids);
+        BuildPaths(content / "paths", out);
+        WriteText(out / "quorvale.xml", media.Text());
+    } catch (...) {
+        if (sounds.valid()) sounds.wait();
+        throw;
+    }
+    if (sounds.valid()) result.Sounds = sounds.get();
+    return result;
+}
+
+} // namespace qvdata

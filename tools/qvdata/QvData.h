@@ -1,0 +1,69 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// The sample data builder: turns the sources in content/ into the program
+// folder the game reads.
+namespace qvdata {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// A source that breaks a rule the game relies on. The message names the file
+// and the rule, so the build log says what to mend.
+class EDataError : public std::runtime_error {
+public:
+    EDataError(const fs::path& file, const std::string& rule);
+    fs::path File;
+    std::string Rule;
+};
+
+// A JSON source; a parse error is reported as a data error of that file.
+json LoadJson(const fs::path& file);
+
+// Small typed readers over a source object: a missing or mistyped member is a
+// data error naming the file and the member.
+struct TSource {
+    fs::path File;
+    const json& Get(const json& obj, const char* key) const;
+    std::string Str(const json& obj, const char* key) const;
+    double Num(const json& obj, const char* key) const;
+    double Num(const json& obj, const char* key, double fallback) const;
+    int Int(const json& obj, const char* key) const;
+    int Int(const json& obj, const char* key, int fallback) const;
+    bool Bool(const json& obj, const char* key, bool fallback) const;
+    [[noreturn]] void Fail(const std::string& rule) const;
+};
+
+// One picture written to the program folder, for the contact sheet.
+struct TPicture {
+    std::string Name;     // uid in the media description
+    fs::path File;        // below the program folder
+};
+
+// Writes a file below Out, creating its folders; throws on failure.
+void WriteText(const fs::path& file, const std::string& text);
+void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes);
+
+// Every part of the build, each reading its own sources below Content and
+// writing below Out.
+struct TBuildResult {
+    std::vector<TPicture> Pictures;
+    std::vector<std::string> Sounds; // file names below musicsfx/
+};
+
+struct TBuildOptions {
+    bool Sounds = true; // the contact sheet needs only the pictures
+};
+
+TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const TBuildOptions& options = {});
+
+// One PNG showing every picture of a build, each with its name.
+void WriteContactSheet(const TBuildResult& build, const fs::path& gameFolder, const fs::path& png);
+
+} // namespace qvdata
