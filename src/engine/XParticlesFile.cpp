@@ -203,7 +203,7 @@ bool TXParticleSystem::LoadEmittersFromFileGuarded(const fs::path& file, std::ve
     const fs::path id = Identity(file);
     for (const fs::path& open : reading) {
         if (open == id) {
-            qv::LogError("Particle emitters source \"" + file.string() + "\" includes itself; skipped.");
+            qv::LogError("Particle emitters source \"" + file.string() + "\" leads back to a file being read; skipped.");
             return false;
         }
     }
