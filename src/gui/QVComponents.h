@@ -14,6 +14,7 @@
 class TSpriteEngine;
 class TGfxCanvas;
 class TGfxNativeFont;
+class TGfxFonts;
 class TQVComponent;
 class TQVContainer;
 class TQVComponentEngine;
@@ -263,7 +264,10 @@ public:
     TQVComponentEngine(const TQVComponentEngine&) = delete;
     TQVComponentEngine& operator=(const TQVComponentEngine&) = delete;
 
+    // Image controls make their sprites on it; it must outlive the GUI.
     TSpriteEngine* SpriteEngine;
+    // The font list text is drawn with: the sprite engine's device's.
+    TGfxFonts* Fonts = nullptr;
     // Destroyed in the reverse order: hint renderer, root, patterns, events.
     TQVComponentEvents Events;
     TQVComponentPatterns Patterns{this};
@@ -308,8 +312,8 @@ public:
     void ShowHint(TQVComponent* component, const std::string& text);
     void SetHintRenderer(std::unique_ptr<TQVCustomHintRenderer> renderer);
 
-    // What the controls draw with: the sprite engine's canvas and its
-    // device's fonts. None without a sprite engine.
+    // What the controls draw with: the sprite engine's canvas and a font of
+    // Fonts; none when they are missing.
     TGfxCanvas* Canvas() const;
     TGfxNativeFont* Font(std::string_view name) const;
 };
