@@ -74,7 +74,8 @@ void WriteSheet(const TPackedSheet& sheet, const std::string& name, const std::s
 {
     const std::string texture = "images/" + qv::LowerCase(name) + ".png";
     sheet.Pixels.SavePng(out / texture);
-    WriteText(out / "data" / "patterns" / (name + ".txt"), PatternListText(sheet.Patterns));
+    fs::create_directories(out / "data" / "patterns");
+    qv::SavePatternList(out / "data" / "patterns" / (name + ".txt"), sheet.Patterns);
     media.Image(group, name, texture);
     result.Pictures.push_back({name, texture});
 }
@@ -217,7 +218,7 @@ void BuildPaths(const fs::path& folder, const fs::path& out)
         if (entry.path().extension() != ".json") continue;
         const TSource src{entry.path()};
         const std::string name = entry.path().stem().string();
-        WriteBytes(out / "paths" / (name + ".qvpth"), PathFileBytes(ReadPathSource(src, LoadJson(entry.path()))));
+        WriteBytes(out / "paths" / (name + ".qvpth"), ReadPathSource(src, LoadJson(entry.path()))->SaveToBytes());
         dialog = dialog || name == "dialogopen";
     }
     if (!dialog) throw EDataError(folder / "dialogopen.json", "the opening path of the pop-up forms is missing");

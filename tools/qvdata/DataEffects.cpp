@@ -1,6 +1,5 @@
 #include "DataEffects.h"
 
-#include "BinaryStream.h"
 #include "Strings.h"
 
 #include <cstdio>
@@ -141,15 +140,15 @@ std::string ParticleEffectXml(const TSource& src, const json& e, const std::set<
     return x.Text;
 }
 
-TPathSource ReadPathSource(const TSource& src, const json& path)
+std::unique_ptr<TQVPath> ReadPathSource(const TSource& src, const json& path)
 {
-    TPathSource p;
-    p.Name = src.Str(path, "name");
-    p.Looped = src.Bool(path, "looped", false);
+    auto p = std::make_unique<TQVPath>();
+    p->Name = src.Str(path, "name");
+    p->Looped = src.Bool(path, "looped", false);
     const json& keys = src.Get(path, "keys");
-    if (!keys.is_array() || keys.empty() || keys.size() > 1024) src.Fail("a path holds 1 to 1024 keys");
+    if (!keys.is_array() || keys.empty() || keys.size() > TQVPath::MaxKeys) src.Fail("a path holds 1 to 1024 keys");
     for (const json& k : keys) {
-        TPathKeySource key;
+        TQVPathKey key;
         key.Time = static_cast<float>(src.Num(k, "time"));
         key.X = static_cast<float>(src.Num(k, "x", 0));
         key.Y = static_cast<float>(src.Num(k, "y", 0));
@@ -157,24 +156,12 @@ TPathSource ReadPathSource(const TSource& src, const json& path)
         key.Scale = static_cast<float>(src.Num(k, "scale", 1));
         key.Alpha = static_cast<float>(src.Num(k, "alpha", 1));
         if (key.Alpha < 0 || key.Alpha > 1) src.Fail("a key's alpha must lie in 0..1");
-        if (!p.Keys.empty() && key.Time < p.Keys.back().Time) src.Fail("key times must not go back");
-        p.Keys.push_back(key);
+        if (p->KeyCount > 0 && key.Time < p->Keys[static_cast<size_t>(p->KeyCount - 1)].Time)
+            src.Fail("key times must not go back");
+        p->AddKey(key);
     }
-    if (p.Keys.front().Time != 0) src.Fail("the first key must be at time 0");
+    if (p->Keys[0].Time != 0) src.Fail("the first key must be at time 0");
     return p;
-}
-
-std::vector<uint8_t> PathFileBytes(const TPathSource& path)
-{
-    qv::BinaryWriter w;
-    w.Bytes("QVLPTH");
-    w.I32(1);
-    w.StoredString(path.Name);
-    w.I32(static_cast<int32_t>(path.Keys.size()));
-    w.U8(path.Looped ? 1 : 0);
-    for (const TPathKeySource& k : path.Keys)
-        for (float v : {k.Time, k.X, k.Y, k.Angle, k.Scale, k.Alpha, k.Value6}) w.F32(v);
-    return w.Data;
 }
 
 } // namespace qvdata

@@ -1,5 +1,8 @@
 #pragma once
+#include "QVPaths.h"
 #include "QvData.h"
+
+#include <memory>
 
 #include <set>
 #include <string>
@@ -15,22 +18,8 @@ std::string ParticleEffectXml(const TSource& src, const json& effect, const std:
 // The particle effects the game loads from "Particles\".
 const std::vector<std::string>& RequiredEffectFiles();
 
-// One key of a motion path source.
-struct TPathKeySource {
-    float Time = 0, X = 0, Y = 0, Angle = 0, Scale = 1, Alpha = 1, Value6 = 0;
-};
-
-struct TPathSource {
-    std::string Name;
-    bool Looped = false;
-    std::vector<TPathKeySource> Keys;
-};
-
 // Reads and checks a motion path source: 1 to 1024 keys, the first at time 0,
-// times never going back.
-TPathSource ReadPathSource(const TSource& src, const json& path);
-
-// The bytes of a ".qvpth" file.
-std::vector<uint8_t> PathFileBytes(const TPathSource& path);
+// times never going back, alphas in 0..1.
+std::unique_ptr<TQVPath> ReadPathSource(const TSource& src, const json& path);
 
 } // namespace qvdata

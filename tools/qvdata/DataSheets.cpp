@@ -83,7 +83,8 @@ TPackedSheet PackSheet(const std::vector<TSheetCell>& cells, int gap, int maxWid
             y += rowH;
             rowH = 0;
         }
-        sheet.Patterns.push_back({cell.Name, x + gap, y + gap, cell.Pixels.Width(), cell.Pixels.Height()});
+        sheet.Patterns.push_back({static_cast<int32_t>(sheet.Patterns.size()), cell.Name, x + gap, y + gap,
+                                  cell.Pixels.Width(), cell.Pixels.Height()});
         x += w;
         rowH = std::max(rowH, h);
         width = std::max(width, x);
@@ -112,16 +113,6 @@ TPixels GridSheet(const std::vector<const TPixels*>& cells, int cellW, int cellH
         cairo_paint(c);
     }
     return sheet;
-}
-
-std::string PatternListText(const std::vector<TSheetPattern>& patterns)
-{
-    std::string out = std::to_string(patterns.size()) + "\r\n";
-    for (const TSheetPattern& p : patterns) {
-        out += p.Name + "\r\n" + std::to_string(p.Left) + "\r\n" + std::to_string(p.Top) + "\r\n" +
-               std::to_string(p.Width) + "\r\n" + std::to_string(p.Height) + "\r\n";
-    }
-    return out;
 }
 
 TColour TColour::Mix(const TColour& o, double t) const

@@ -1,6 +1,8 @@
 #pragma once
 #include "QvData.h"
 
+#include "GfxSpritePatternFile.h"
+
 #include <cairo.h>
 
 #include <memory>
@@ -47,12 +49,6 @@ private:
     cairo_t* C;
 };
 
-// A named rectangle of a sheet, as the pattern list file holds it.
-struct TSheetPattern {
-    std::string Name;
-    int Left = 0, Top = 0, Width = 0, Height = 0;
-};
-
 struct TSheetCell {
     std::string Name;
     TPixels Pixels;
@@ -60,7 +56,7 @@ struct TSheetCell {
 
 struct TPackedSheet {
     TPixels Pixels;
-    std::vector<TSheetPattern> Patterns; // in cell order
+    std::vector<TPattern> Patterns; // in cell order, as the pattern list holds them
 };
 
 // Lays cells out in rows, in order, each surrounded by Gap transparent pixels,
@@ -70,9 +66,6 @@ TPackedSheet PackSheet(const std::vector<TSheetCell>& cells, int gap, int maxWid
 // Uniform cells in a grid of Columns, each cell's content centred in it: the
 // layout of images whose patterns the media description gives by size.
 TPixels GridSheet(const std::vector<const TPixels*>& cells, int cellW, int cellH, int columns);
-
-// The text of a pattern list file (count, then five lines per pattern).
-std::string PatternListText(const std::vector<TSheetPattern>& patterns);
 
 // A "#rrggbb" or "#aarrggbb" colour from a source.
 struct TColour {
