@@ -1,0 +1,161 @@
+// The generated particle effects and motion paths, read back through the
+// game's own readers and run.
+#include "DataEffects.h"
+#include "DataTestSupport.h"
+
+#include "Files.h"
+#include "GfxFonts.h"
+#include "MediaSources.h"
+#include "QVPaths.h"
+#include "Random.h"
+#include "RecordingCanvas.h"
+#include "XParticles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace fs = std::filesystem;
+using qvdatatest::GameDir;
+
+namespace {
+
+enum class TMotion { Rises, Falls, Spreads };
+
+struct TEffectCase {
+    const char* Name;
+    TMotion Motion;
+    bool Additive; // glows (fire, sparks) rather than covers (smoke, water)
+    friend void PrintTo(const TEffectCase& c, std::ostream* os) { *os << c.Name; }
+};
+
+const TEffectCase EffectCases[] = {
+    {"Fire", TMotion::Rises, true},          {"FireLevels", TMotion::Rises, true},
+    {"FireMatch", TMotion::Rises, true},     {"CalderonSmoke", TMotion::Rises, false},
+    {"Water", TMotion::Falls, false},        {"OpenDialog", TMotion::Spreads, true},
+    {"fairie-spark", TMotion::Spreads, true}, {"intro", TMotion::Spreads, true},
+};
+
+class EffectTest : public ::testing::TestWithParam<TEffectCase> {
+protected:
+    void SetUp() override
+    {
+        Saved = qv::ProgramFolder();
+        qv::SetProgramFolder(GameDir());
+        ImageDescs.LoadDescriptions("/quorvale.xml");
+        FontDescs.LoadDescriptions("/quorvale.xml");
+        InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
+        Images.OnResolveFailed = [this](const std::string& n) { Failed.push_back(n); };
+        Device.Canvas = &Canvas;
+        Device.Images = &Images;
+    }
+    void TearDown() override { qv::SetProgramFolder(Saved); }
+
+    fs::path Saved;
+    TImageGroups ImageDescs;
+    TFontGroups FontDescs;
+    THeadlessTextureFactory Factory;
+    TGfxImages Images{&Factory};
+    TGfxFonts Fonts{&Images, nullptr};
+    TRecordingCanvas Canvas;
+    TXParticleDevice Device;
+    qv::TRandom Random{1};
+    std::vector<std::string> Failed;
+};
+
+// Loaded as the game loads it, each effect emits, draws visible quads of its
+// picture and moves the way its name says.
+TEST_P(EffectTest, EmitsAndShowsAndMovesLikeItsName)
+{
+    const TEffectCase& c = GetParam();
+    TXParticleSystem system(5000, Random, &Device);
+    ASSERT_TRUE(system.LoadFromFile(GameDir() / "Particles" / (std::string(c.Name) + ".xml")));
+    EXPECT_TRUE(Failed.empty());
+    const TXParticleSettings& s = system.Settings;
+    ASSERT_NE(system.Image, nullptr) << "no picture bound";
+    EXPECT_GT(s.Lifetime, 0);
+    EXPECT_GT(s.EmissionRate, 0);
+    EXPECT_GT(s.ScaleStart.X, 0);
+    EXPECT_GT(s.ScaleMid.X, 0);
+    EXPECT_GE(system.EmitterCount(), 1);
+    EXPECT_EQ(s.DrawFx == 256, c.Additive) << s.DrawFx;
+
+    const TPointF start{400, 300};
+    system.StartAt(start);
+    for (int tick = 0; tick < 40; ++tick) system.Update(1.0f / 60);
+    ASSERT_GT(system.Count(), 5);
+
+    double dy = 0;
+    bool left = false, right = false, up = false, down = false;
+    for (int i = 0; i < system.Count(); ++i) {
+        const TPointF p = system.Particle(i).Position;
+        dy += p.Y - start.Y;
+        left = left || p.X < start.X - 8;
+        right = right || p.X > start.X + 8;
+        up = up || p.Y < start.Y - 8;
+        down = down || p.Y > start.Y + 8;
+    }
+    dy /= system.Count();
+    switch (c.Motion) {
+    case TMotion::Rises: EXPECT_LT(dy, -4); break;
+    case TMotion::Falls: EXPECT_GT(dy, 4); break;
+    case TMotion::Spreads: EXPECT_TRUE(left && right && up && down); break;
+    }
+
+    system.Render(0, 0);
+    ASSERT_FALSE(Canvas.Calls.empty());
+    int visible = 0;
+    for (const auto& call : Canvas.Calls) {
+        ASSERT_EQ(call.What, TRecordingCanvas::Kind::TexQuad);
+        const double w = std::hypot(call.Points[1].X - call.Points[0].X, call.Points[1].Y - call.Points[0].Y);
+        if (w >= 2 && (call.Colors[0] >> 24) > 0) ++visible;
+    }
+    EXPECT_GT(visible, system.Count() / 2) << "most particles are too small or transparent to see";
+}
+
+INSTANTIATE_TEST_SUITE_P(Generated, EffectTest, ::testing::ValuesIn(EffectCases),
+                         [](const auto& info) {
+                             std::string n = info.param.Name;
+                             for (char& ch : n)
+                                 if (ch == '-') ch = '_';
+                             return n;
+                         });
+
+TEST(GeneratedPaths, DialogOpeningPathGrowsTheWindowToRest)
+{
+    TQVPath path;
+    path.LoadFromFile(GameDir() / "paths" / "dialogopen.qvpth");
+    ASSERT_GE(path.KeyCount, 2);
+    EXPECT_FALSE(path.Looped);
+    const TQVPathKey first = path.GetKey(0), last = path.GetKey(path.KeyCount - 1);
+    EXPECT_EQ(first.Time, 0.0f);
+    EXPECT_LT(first.Scale, 0.2f);
+    EXPECT_EQ(last.Scale, 1.0f);
+    EXPECT_EQ(last.Angle, 0.0f);
+    EXPECT_EQ(last.Alpha, 1.0f);
+    // Run a cursor as the pop-up animator does: it ends, and soon.
+    TQVPathState state;
+    path.Reset(state);
+    int ticks = 0;
+    while (state.Active && ticks < 600) {
+        path.Update(state, 1.0f / 60);
+        ++ticks;
+    }
+    EXPECT_FALSE(state.Active);
+    EXPECT_LT(ticks, 60) << "the window takes over a second to open";
+    EXPECT_FLOAT_EQ(state.Scale, 1.0f);
+}
+
+// The builder's source form and the game's file agree key for key.
+TEST(GeneratedPaths, SourceAndFileHoldTheSameKeys)
+{
+    const fs::path source = qvdatatest::ContentDir() / "paths" / "dialogopen.json";
+    const auto fromSource = qvdata::ReadPathSource({source}, qvdata::LoadJson(source));
+    TQVPath fromFile;
+    fromFile.LoadFromFile(GameDir() / "paths" / "dialogopen.qvpth");
+    ASSERT_EQ(fromFile.KeyCount, fromSource->KeyCount);
+    EXPECT_EQ(fromFile.Name, fromSource->Name);
+    for (int32_t i = 0; i < fromFile.KeyCount; ++i) EXPECT_EQ(fromFile.GetKey(i), fromSource->GetKey(i)) << i;
+}
+
+} // namespace

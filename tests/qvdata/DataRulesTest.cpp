@@ -1,0 +1,149 @@
+// Each rule the builder enforces, broken once in an otherwise good copy of
+// content/: the build stops with a message naming the file and the rule.
+#include "DataSound.h"
+#include "DataTestSupport.h"
+#include "QvData.h"
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+
+namespace fs = std::filesystem;
+using qvdata::json;
+
+namespace {
+
+struct TRuleCase {
+    const char* Title;
+    const char* File;                     // below content/
+    std::function<void(json&)> Break;     // none: the file is removed
+    const char* Rule;                     // what the message must say
+    bool Sounds = false;                  // the rule is checked by the sound step
+    friend void PrintTo(const TRuleCase& c, std::ostream* os) { *os << c.Title; }
+};
+
+json& Cell(json& skin, const std::string& name)
+{
+    for (json& c : skin["cells"])
+        if (c["name"] == name) return c;
+    throw std::runtime_error("no cell " + name);
+}
+
+void EraseNamed(json& list, const std::string& name)
+{
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if ((*it)["name"] == name) {
+            list.erase(it);
+            return;
+        }
+    throw std::runtime_error("no entry " + name);
+}
+
+const TRuleCase RuleCases[] = {
+    {"MalformedJson", "palette.json", [](json& j) { j = "not an object"; }, "must be an object of named colours"},
+    {"BadColour", "palette.json", [](json& j) { j["gold"] = "gold"; }, "is not #rrggbb"},
+    {"DuplicateSkinCell", "skin.json", [](json& j) { Cell(j, "button_hover")["name"] = "button_normal"; },
+     "\"button_normal\" is defined twice"},
+    {"SkinWithoutCheckMark", "skin.json", [](json& j) { EraseNamed(j["cells"], "fscreen-checkmark"); },
+     "no cell \"fscreen-checkmark\""},
+    {"UnknownPainter", "skin.json", [](json& j) { Cell(j, "button_down")["painter"] = "sponge"; },
+     "painter \"sponge\" is unknown"},
+    {"EmojiMissingFromFont", "objects.json", [](json& j) { j["sheets"][0]["cells"][0]["emoji"] = "E000"; },
+     "the emoji font has no picture for U+E000"},
+    {"DuplicateObject", "objects.json", [](json& j) { j["sheets"][0]["cells"][1]["name"] = "book"; },
+     "object \"book\" is defined twice"},
+    {"FontTooSmall", "fonts.json", [](json& j) { j["fonts"][3]["pixels"] = 7; }, "must be well above 8 pixels"},
+    {"EffectThatNeverEmits", "particles/Fire.json", [](json& j) { j["system"]["lifetime"] = 0; },
+     "a system without one never emits"},
+    {"EffectWithoutThreads", "particles/Water.json", [](json& j) { j["emission"].erase("threads"); },
+     "\"threads\" is missing"},
+    {"EffectWithoutScale", "particles/intro.json", [](json& j) { j.erase("scale"); },
+     "\"scale\" is missing: without it every particle is drawn at size 0"},
+    {"EffectWithUnknownImage", "particles/OpenDialog.json", [](json& j) { j["texture"]["image"] = "moonbeams"; },
+     "image \"moonbeams\" is not in the media description"},
+    {"EffectWithUnknownBlend", "particles/FireMatch.json", [](json& j) { j["texture"]["drawfx"] = "add"; },
+     "drawfx \"add\" is not one of the blend names"},
+    {"EffectFileMissing", "particles/CalderonSmoke.json", nullptr,
+     "the particle effect \"CalderonSmoke\", which the game loads, is missing"},
+    {"PathGoingBack", "paths/dialogopen.json", [](json& j) { j["keys"][2]["time"] = 0.1; }, "key times must not go back"},
+    {"PathNotStartingAtZero", "paths/dialogopen.json", [](json& j) { j["keys"][0]["time"] = 0.05; },
+     "the first key must be at time 0"},
+    {"DialogPathMissing", "paths/dialogopen.json", nullptr, "the opening path of the pop-up forms is missing"},
+    {"EffectSoundMissing", "sounds/effects.json", [](json& j) { EraseNamed(j["effects"], "typing.ogg"); },
+     "sound \"typing.ogg\", which the game loads, is missing", true},
+    {"LoopNotMarked", "sounds/effects.json",
+     [](json& j) {
+         for (json& e : j["effects"])
+             if (e["name"] == "fire_loop.ogg") e.erase("loop");
+     },
+     "exactly the names ending in _loop.ogg are loops", true},
+    {"TrackMissing", "sounds/music.json", [](json& j) { EraseNamed(j["tracks"], "Qz_Gameplay_10.ogg"); },
+     "sound \"Qz_Gameplay_10.ogg\", which the game loads, is missing", true},
+    {"DuplicateTrack", "sounds/music.json", [](json& j) { j["tracks"][4]["name"] = "Qz_Gameplay_1.ogg"; },
+     "sound \"Qz_Gameplay_1.ogg\" is defined twice", true},
+};
+
+class RuleTest : public ::testing::TestWithParam<TRuleCase> {};
+
+TEST_P(RuleTest, BrokenSourceStopsTheBuildNamingFileAndRule)
+{
+    const TRuleCase& c = GetParam();
+    qvtest::TempDir dir;
+    const fs::path content = dir.Path() / "content";
+    fs::copy(qvdatatest::ContentDir(), content, fs::copy_options::recursive);
+    const fs::path file = content / c.File;
+    if (c.Break) {
+        json j = qvdata::LoadJson(file);
+        c.Break(j);
+        std::ofstream(file) << j.dump(1);
+    } else {
+        fs::remove(file);
+    }
+    try {
+        if (c.Sounds)
+            qvdata::BuildSounds(content / "sounds" / "effects.json", content / "sounds" / "music.json", dir.Path() / "out");
+        else
+            qvdata::BuildGameFolder(content, dir.Path() / "out", qvdata::TBuildOptions{false});
+        FAIL() << "the build went through";
+    } catch (const qvdata::EDataError& e) {
+        EXPECT_EQ(e.File, file);
+        EXPECT_NE(e.Rule.find(c.Rule), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, RuleTest, ::testing::ValuesIn(RuleCases),
+                         [](const auto& info) { return std::string(info.param.Title); });
+
+// The length rules of single recipes, without building the rest.
+TEST(SoundRules, EffectsStayShortAndLoopsKeepTheirBounds)
+{
+    const qvdata::TSource src{"effects.json"};
+    struct TCase {
+        json Recipe;
+        const char* Rule;
+    } cases[] = {
+        {{{"name", "long.ogg"}, {"length", 6.0}, {"layers", {{{"wave", "sine"}}}}}, "must be short"},
+        {{{"name", "x_loop.ogg"}, {"loop", true}, {"length", 0.5}, {"layers", {{{"wave", "sine"}}}}},
+         "must last 1 to 20 seconds"},
+        {{{"name", "empty.ogg"}, {"length", 0.5}, {"layers", json::array()}}, "needs at least one layer"},
+        {{{"name", "hum.ogg"}, {"length", 0.5}, {"layers", {{{"wave", "kazoo"}}}}}, "wave \"kazoo\""},
+    };
+    for (const TCase& c : cases) {
+        try {
+            qvdata::SynthesiseEffect(src, c.Recipe, 8000);
+            ADD_FAILURE() << c.Rule << ": went through";
+        } catch (const qvdata::EDataError& e) {
+            EXPECT_NE(e.Rule.find(c.Rule), std::string::npos) << e.what();
+        }
+    }
+    // A good recipe gives exactly its length.
+    const qvdata::TWave w = qvdata::SynthesiseEffect(
+        src, {{"name", "ok.ogg"}, {"length", 0.5}, {"layers", {{{"wave", "sine"}, {"freq", 440}}}}}, 8000);
+    EXPECT_EQ(w.Samples.size(), 4000u);
+}
+
+} // namespace
