@@ -89,7 +89,22 @@ void BuildSkin(const fs::path& file, const TPalette& palette, const fs::path& ou
     if (!cells.is_array() || cells.empty()) src.Fail("\"cells\" must list the skin's cells");
     std::vector<TSheetCell> painted;
     std::set<std::string> seen;
+    std::vector<json> expanded;
     for (const json& cell : cells) {
+        if (cell.is_object() && cell.value("painter", "") == "button_set") {
+            // An image button's cells, in the order normal, hover, down, disabled.
+            for (const char* state : {"normal", "hover", "down", "disabled"}) {
+                json one = cell;
+                one["painter"] = "button";
+                one["state"] = state;
+                one["name"] = src.Str(cell, "name") + "_" + state;
+                expanded.push_back(std::move(one));
+            }
+        } else {
+            expanded.push_back(cell);
+        }
+    }
+    for (const json& cell : expanded) {
         TSheetCell c;
         c.Name = src.Str(cell, "name");
         CheckUnique(src, seen, c.Name, "cell");

@@ -1,5 +1,7 @@
 #include "DataPaint.h"
 
+#include "DataGlyphs.h"
+
 #include "Random.h"
 
 #include <algorithm>
@@ -132,7 +134,7 @@ TPixels PaintWindow(const TSource& src, const json& cell, const TPalette& pal, i
     SetColour(c, pal["gold"]);
     cairo_set_line_width(c, 2.5);
     cairo_stroke(c);
-    CornerOrnaments(c, ix - 3, iy - 3, iw + 6, ih + 6, frame * 0.9, pal);
+    CornerOrnaments(c, ix - 3, iy - 3, iw + 6, ih + 6, frame * 0.7, pal);
     return px;
 }
 
@@ -145,11 +147,13 @@ TPixels PaintButton(const TSource& src, const json& cell, const TPalette& pal, i
     double dy = 0, glow = 0;
     if (state == "normal") {
     } else if (state == "hover") {
-        top = top.Mix(pal["candle"], 0.25).Scaled(1.25);
+        top = top.Scaled(1.35);
+        bottom = bottom.Mix(pal["night_light"], 0.45);
         rim = pal["gold_light"];
-        glow = 0.45;
+        glow = 0.22;
     } else if (state == "down") {
-        std::swap(top, bottom);
+        top = pal["night_deep"].Scaled(0.8);
+        bottom = pal["night_light"].Scaled(0.8);
         dy = 2;
     } else if (state == "disabled") {
         top = pal["stone_light"];
@@ -184,6 +188,25 @@ TPixels PaintButton(const TSource& src, const json& cell, const TPalette& pal, i
     cairo_fill(c);
     Sparkle(c, w - r * 0.9 - 3, h / 2.0 - 2 + dy, h * 0.16);
     cairo_fill(c);
+    if (cell.contains("caption")) {
+        // Image buttons draw only their picture, so the caption is painted in.
+        const std::string caption = src.Str(cell, "caption");
+        const TFace face(TextFontFolder() / "DejaVuSerif-Bold.ttf");
+        const int size = std::max(8, static_cast<int>(h * 0.42));
+        const TColour ink = state == "disabled" ? pal["stone_light"].Scaled(1.4)
+                            : state == "hover"  ? pal["star"]
+                                                : pal["gold_light"];
+        const TPixels shadow = RenderLabel(face, size, caption, pal["ink"].WithAlpha(0.8));
+        const TPixels text = RenderLabel(face, size, caption, ink);
+        if (text.Width() > w - 2 * r) src.Fail("caption \"" + caption + "\" is too wide for its button");
+        const double tx = std::round((w - 1 - text.Width()) / 2.0), ty = std::round((h - 5 - text.Height()) / 2.0 + dy);
+        if (state != "disabled") {
+            cairo_set_source_surface(c, shadow.Surface(), tx + 1, ty + 1.5);
+            cairo_paint(c);
+        }
+        cairo_set_source_surface(c, text.Surface(), tx, ty);
+        cairo_paint(c);
+    }
     return px;
 }
 
@@ -342,10 +365,11 @@ TPixels PaintParticle(const TSource& src, const std::string& shape, int size)
         soft(m, m, r, 1.0);
     } else if (shape == "flame") {
         // A teardrop, bright at its root.
-        cairo_move_to(c, m, size * 0.04);
-        cairo_curve_to(c, m + r * 0.25, size * 0.35, m + r * 0.85, size * 0.55, m + r * 0.55, size * 0.8);
-        cairo_curve_to(c, m + r * 0.3, size * 0.98, m - r * 0.3, size * 0.98, m - r * 0.55, size * 0.8);
-        cairo_curve_to(c, m - r * 0.85, size * 0.55, m - r * 0.25, size * 0.35, m, size * 0.04);
+        cairo_move_to(c, m + r * 0.1, size * 0.02);
+        cairo_curve_to(c, m + r * 0.05, size * 0.25, m + r * 0.75, size * 0.4, m + r * 0.6, size * 0.75);
+        cairo_curve_to(c, m + r * 0.45, size * 0.98, m - r * 0.45, size * 0.98, m - r * 0.6, size * 0.75);
+        cairo_curve_to(c, m - r * 0.8, size * 0.5, m - r * 0.2, size * 0.45, m - r * 0.05, size * 0.22);
+        cairo_curve_to(c, m - r * 0.35, size * 0.45, m - r * 0.1, size * 0.5, m + r * 0.1, size * 0.02);
         cairo_close_path(c);
         cairo_pattern_t* g = cairo_pattern_create_radial(m, size * 0.72, 0, m, size * 0.6, r);
         cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
@@ -375,8 +399,13 @@ TPixels PaintParticle(const TSource& src, const std::string& shape, int size)
         cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
         cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.45);
         cairo_set_source(c, g);
-        cairo_fill(c);
+        cairo_fill_preserve(c);
         cairo_pattern_destroy(g);
+        cairo_set_source_rgba(c, 1, 1, 1, 0.9);
+        cairo_set_line_width(c, std::max(1.0, size * 0.03));
+        cairo_stroke(c);
+        cairo_arc(c, m - r * 0.22, size * 0.62, r * 0.12, 0, 2 * Pi);
+        cairo_fill(c);
     } else if (shape == "ring") {
         cairo_set_line_width(c, size * 0.08);
         cairo_arc(c, m, m, r * 0.75, 0, 2 * Pi);
