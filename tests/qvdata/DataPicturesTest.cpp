@@ -2,6 +2,7 @@
 // game's own readers and image and font services.
 #include "DataSheets.h"
 #include "DataTestSupport.h"
+#include "TestSupport.h"
 
 #include "Files.h"
 #include "GfxFonts.h"
@@ -193,5 +194,27 @@ INSTANTIATE_TEST_SUITE_P(Generated, FontTest,
                          ::testing::Values(TFontCase{"Memory12", 12}, TFontCase{"memory13", 13},
                                            TFontCase{"MEMORY16", 16}, TFontCase{"Memory20", 20}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+} // namespace
+
+namespace {
+
+// The contact sheet draws every picture and, through the game's own
+// services, each effect, a form and the fonts in use.
+TEST(ContactSheet, ShowsEveryPictureOfAFreshBuild)
+{
+    qvtest::TempDir dir;
+    const qvdata::TBuildResult build =
+        qvdata::BuildGameFolder(qvdatatest::ContentDir(), dir.Path() / "game", qvdata::TBuildOptions{false});
+    ASSERT_GE(build.Pictures.size(), 7u);
+    EXPECT_TRUE(build.Sounds.empty());
+    qvdata::WriteContactSheet(build, dir.Path() / "game", dir.Path() / "sheet.png");
+    const qvdata::TPixels sheet = qvdata::TPixels::LoadPng(dir.Path() / "sheet.png");
+    int tallest = 0;
+    for (const qvdata::TPicture& p : build.Pictures)
+        tallest = std::max(tallest, qvdata::TPixels::LoadPng(dir.Path() / "game" / p.File).Height());
+    EXPECT_GT(sheet.Height(), tallest);
+    EXPECT_EQ(sheet.AlphaAt(sheet.Width() / 2, sheet.Height() / 2), 255); // opaque throughout
+}
 
 } // namespace

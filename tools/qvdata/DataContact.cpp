@@ -1,4 +1,5 @@
 #include "DataGlyphs.h"
+#include "DataPreview.h"
 #include "DataSheets.h"
 #include "QvData.h"
 
@@ -28,6 +29,14 @@ void WriteContactSheet(const TBuildResult& build, const fs::path& gameFolder, co
         e.Scale = big <= 300 ? 2.0 : std::min(1.0, static_cast<double>(maxPicture) / e.Picture.Width());
         e.W = std::max(static_cast<int>(std::ceil(e.Picture.Width() * e.Scale)), e.Label.Width());
         e.H = e.Label.Height() + 4 + static_cast<int>(std::ceil(e.Picture.Height() * e.Scale));
+        entries.push_back(std::move(e));
+    }
+    for (auto& [name, picture] : RenderPreviews(gameFolder)) {
+        TEntry e;
+        e.Picture = std::move(picture);
+        e.Label = RenderLabel(face, 15, "in use: " + name, labelColour);
+        e.W = std::max(e.Picture.Width(), e.Label.Width());
+        e.H = e.Label.Height() + 4 + e.Picture.Height();
         entries.push_back(std::move(e));
     }
     const TPixels title = RenderLabel(face, 24, "Quorvale sample data: every picture", labelColour);

@@ -1,0 +1,281 @@
+#include "DataPreview.h"
+
+#include "DataEffects.h"
+#include "DataGlyphs.h"
+
+#include "Files.h"
+#include "GfxCanvas.h"
+#include "GfxFonts.h"
+#include "GfxImages.h"
+#include "GfxSpritePatternFile.h"
+#include "MediaSources.h"
+#include "Random.h"
+#include "XParticles.h"
+
+#include <cmath>
+
+namespace qvdata {
+
+namespace {
+
+class TCairoTexture : public TGfxTexture {
+public:
+    TPixels Pixels;
+};
+
+class TCairoTextureFactory : public TGfxTextureFactory {
+public:
+    std::shared_ptr<TGfxTexture> LoadTexture(const fs::path& file, uint32_t) override
+    {
+        auto t = std::make_shared<TCairoTexture>();
+        try {
+            t->Pixels = TPixels::LoadPng(file);
+        } catch (const EDataError&) {
+            return nullptr;
+        }
+        t->Width = t->Pixels.Width();
+        t->Height = t->Pixels.Height();
+        return t;
+    }
+    std::shared_ptr<TGfxTexture> CreateTexture(int32_t width, int32_t height, bool) override
+    {
+        auto t = std::make_shared<TCairoTexture>();
+        t->Pixels = TPixels(width, height);
+        t->Width = width;
+        t->Height = height;
+        return t;
+    }
+};
+
+void SetArgb(cairo_t* c, uint32_t argb)
+{
+    cairo_set_source_rgba(c, ((argb >> 16) & 255) / 255.0, ((argb >> 8) & 255) / 255.0, (argb & 255) / 255.0,
+                          (argb >> 24) / 255.0);
+}
+
+// Enough of the game's canvas for previews: textured quads of white or
+// coloured pictures, tinted by the first corner colour when modulated, added
+// or blended.
+class TCairoCanvas : public TGfxCanvas {
+public:
+    explicit TCairoCanvas(const TPixels& target) : Painter(target) {}
+
+    void TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
+                 const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx) override
+    {
+        int32_t t = 0;
+        TIntRect r;
+        if (!image.PatternRect(pattern, t, r)) return;
+        if (src) r = {r.Left + src->Left, r.Top + src->Top, r.Left + src->Right, r.Top + src->Bottom};
+        const auto* tex = dynamic_cast<const TCairoTexture*>(image.Textures[static_cast<size_t>(t)].get());
+        const double sw = r.Right - r.Left, sh = r.Bottom - r.Top;
+        if (!tex || sw <= 0 || sh <= 0) return;
+        auto corner = [&](int u, int v) {
+            if (mirror) u = 1 - u;
+            if (flip) v = 1 - v;
+            static const int index[2][2] = {{0, 3}, {1, 2}};
+            return points[static_cast<size_t>(index[u][v])];
+        };
+        const TPointF o = corner(0, 0), a = corner(1, 0), b = corner(0, 1);
+        cairo_matrix_t m;
+        cairo_matrix_init(&m, (a.X - o.X) / sw, (a.Y - o.Y) / sw, (b.X - o.X) / sh, (b.Y - o.Y) / sh, o.X, o.Y);
+        const double det = m.xx * m.yy - m.xy * m.yx;
+        if (std::abs(det) < 1e-9) return; // a zero-sized quad shows nothing
+        cairo_t* c = Painter;
+        cairo_save(c);
+        cairo_set_operator(c, (drawFx & 0x10F) == 0x100 ? CAIRO_OPERATOR_ADD : CAIRO_OPERATOR_OVER);
+        cairo_transform(c, &m);
+        cairo_rectangle(c, 0, 0, sw, sh);
+        cairo_clip(c);
+        if ((drawFx & 0x200) && (colors[0] & 0xFFFFFF) != 0xFFFFFF) {
+            // Tinting is exact for the white particle and glyph pictures.
+            SetArgb(c, colors[0]);
+            cairo_mask_surface(c, tex->Pixels.Surface(), -r.Left, -r.Top);
+        } else if (drawFx & 0x200) {
+            cairo_set_source_surface(c, tex->Pixels.Surface(), -r.Left, -r.Top);
+            cairo_paint_with_alpha(c, (colors[0] >> 24) / 255.0);
+        } else {
+            cairo_set_source_surface(c, tex->Pixels.Surface(), -r.Left, -r.Top);
+            cairo_paint(c);
+        }
+        cairo_restore(c);
+    }
+    void FillQuad(const TPointQuad& points, const TColorQuad& colors, uint32_t) override
+    {
+        cairo_t* c = Painter;
+        cairo_move_to(c, points[0].X, points[0].Y);
+        for (size_t i = 1; i < 4; ++i) cairo_line_to(c, points[i].X, points[i].Y);
+        cairo_close_path(c);
+        SetArgb(c, colors[0]);
+        cairo_fill(c);
+    }
+    void Line(TPointF from, TPointF to, uint32_t color) override
+    {
+        cairo_t* c = Painter;
+        cairo_move_to(c, from.X, from.Y);
+        cairo_line_to(c, to.X, to.Y);
+        SetArgb(c, color);
+        cairo_set_line_width(c, 1);
+        cairo_stroke(c);
+    }
+    void PutPixel(TPointF at, uint32_t color) override
+    {
+        cairo_t* c = Painter;
+        cairo_rectangle(c, at.X, at.Y, 1, 1);
+        SetArgb(c, color);
+        cairo_fill(c);
+    }
+
+private:
+    TPainter Painter;
+};
+
+// The game's image and font services over the generated media description.
+struct TMedia {
+    explicit TMedia(const fs::path& gameFolder) : Saved(qv::ProgramFolder())
+    {
+        qv::SetProgramFolder(gameFolder);
+        ImageDescs.LoadDescriptions("/quorvale.xml");
+        FontDescs.LoadDescriptions("/quorvale.xml");
+        InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
+    }
+    ~TMedia() { qv::SetProgramFolder(Saved); }
+    TMedia(const TMedia&) = delete;
+    TMedia& operator=(const TMedia&) = delete;
+
+    fs::path Saved;
+    TImageGroups ImageDescs;
+    TFontGroups FontDescs;
+    TCairoTextureFactory Factory;
+    TGfxImages Images{&Factory};
+    TGfxFonts Fonts{&Images, nullptr};
+};
+
+void Backdrop(const TPixels& px, double r, double g, double b)
+{
+    TPainter c(px);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, px.Height());
+    cairo_pattern_add_color_stop_rgb(p, 0, r, g, b);
+    cairo_pattern_add_color_stop_rgb(p, 1, r * 0.5, g * 0.5, b * 0.5);
+    cairo_set_source(c, p);
+    cairo_paint(c);
+    cairo_pattern_destroy(p);
+}
+
+TPixels PreviewEffect(TMedia& media, const fs::path& file, TPointF at, int ticks)
+{
+    TPixels px(260, 220);
+    Backdrop(px, 0.12, 0.14, 0.24);
+    TCairoCanvas canvas(px);
+    TXParticleDevice device;
+    device.Canvas = &canvas;
+    device.Images = &media.Images;
+    device.BackBufferSize = {px.Width(), px.Height()};
+    qv::TRandom random(7);
+    TXParticleSystem system(5000, random, &device);
+    system.LoadFromFile(file);
+    system.StartAt(at);
+    for (int i = 0; i < ticks; ++i) system.Update(1.0f / 60);
+    system.Render(0, 0);
+    return px;
+}
+
+const TPattern* Find(const std::vector<TPattern>& patterns, const std::string& name)
+{
+    for (const TPattern& p : patterns)
+        if (p.Name == name) return &p;
+    return nullptr;
+}
+
+// A form as the game's layouts will build it from the skin.
+TPixels PreviewForm(TMedia& media, const fs::path& gameFolder)
+{
+    TPixels px(520, 340);
+    Backdrop(px, 0.2, 0.16, 0.12);
+    TCairoCanvas canvas(px);
+    media.Fonts.Canvas = &canvas;
+    TGfxImage* skin = media.Images.Image("guiskin");
+    const auto lines = qv::ReadLines(gameFolder / "data" / "patterns" / "guiskin.txt");
+    if (!skin || !lines) return px;
+    std::vector<TPattern> patterns;
+    int32_t count = 0;
+    qv::ReadPatternList(*lines, patterns, count);
+    auto draw = [&](const std::string& name, float x, float y, float w = 0, float h = 0) {
+        const TPattern* p = Find(patterns, name);
+        if (!p) return;
+        if (w <= 0) w = static_cast<float>(p->Width);
+        if (h <= 0) h = static_cast<float>(p->Height);
+        const TIntRect src{p->Left, p->Top, p->Left + p->Width, p->Top + p->Height};
+        canvas.TexQuad(*skin, 0, &src, false, false, {TPointF{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}},
+                       ColorQuad(0xFFFFFFFF), 0x302);
+    };
+    auto text = [&](const char* font, const std::string& s, float x, float y, uint32_t colour) {
+        if (TGfxNativeFont* f = media.Fonts.Font(font)) {
+            f->Canvas = &canvas; // a font keeps the canvas it was built for
+            f->Interleave = 0;
+            f->Spacing = -1;
+            f->TextOut(s, x, y, colour, colour);
+        }
+    };
+    draw("window_parchment", 40, 20, 440, 300);
+    text("Memory20", "Options", 210, 50, 0xFF3A2414);
+    draw("fscreen-checkbox", 90, 105);
+    draw("fscreen-checkmark", 85, 95);
+    text("Memory16", "Full screen", 140, 112, 0xFF3A2414);
+    text("Memory13", "Player name", 90, 160, 0xFF5A3A20);
+    draw("edit_normal_left", 90, 180);
+    draw("edit_normal_middle", 104, 180, 212, 0);
+    draw("edit_normal_right", 316, 180);
+    text("Memory20", "Merlin|", 102, 184, 0xFF3A2414);
+    text("Memory12", "Letters and digits, up to eight.", 90, 222, 0xFF5A3A20);
+    draw("ok_hover", 95, 250);
+    draw("cancel_normal", 275, 250);
+    media.Fonts.Canvas = nullptr;
+    return px;
+}
+
+TPixels PreviewFonts(TMedia& media)
+{
+    TPixels px(620, 150);
+    Backdrop(px, 0.1, 0.12, 0.22);
+    TCairoCanvas canvas(px);
+    media.Fonts.Canvas = &canvas;
+    float y = 10;
+    for (const char* name : {"Memory12", "Memory13", "Memory16", "Memory20"}) {
+        if (TGfxNativeFont* f = media.Fonts.Font(name)) {
+            f->Canvas = &canvas; // a font keeps the canvas it was built for
+            f->Interleave = 0;
+            f->Spacing = -1;
+            f->TextOut(std::string(name) + ": Caf\xE9 des Sorci\xE8res \x96 \xC6sop's Fables, 1234!", 10, y, 0xFFF6D67A,
+                       0xFFF6D67A);
+            y += f->TextHeight("O") + 8;
+        }
+    }
+    media.Fonts.Canvas = nullptr;
+    return px;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, TPixels>> RenderPreviews(const fs::path& gameFolder)
+{
+    std::vector<std::pair<std::string, TPixels>> out;
+    TMedia media(gameFolder);
+    struct TPlace {
+        const char* Name;
+        TPointF At;
+        int Ticks;
+    };
+    const TPlace places[] = {{"Fire", {130, 190}, 60},       {"FireLevels", {130, 170}, 60},
+                             {"FireMatch", {130, 160}, 60},  {"CalderonSmoke", {130, 200}, 240},
+                             {"Water", {40, 40}, 50},        {"OpenDialog", {130, 110}, 24},
+                             {"fairie-spark", {130, 100}, 60}, {"intro", {130, 100}, 60}};
+    for (const TPlace& p : places)
+        out.emplace_back(std::string("Particles/") + p.Name + ".xml",
+                         PreviewEffect(media, gameFolder / "Particles" / (std::string(p.Name) + ".xml"), p.At, p.Ticks));
+    out.emplace_back("a form from the skin", PreviewForm(media, gameFolder));
+    out.emplace_back("the four fonts", PreviewFonts(media));
+    return out;
+}
+
+} // namespace qvdata
