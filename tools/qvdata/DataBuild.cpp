@@ -1,5 +1,6 @@
 #include "DataEffects.h"
 #include "DataGlyphs.h"
+#include "DataLayouts.h"
 #include "DataPaint.h"
 #include "DataSheets.h"
 #include "DataSound.h"
@@ -29,10 +30,11 @@ public:
         e += "      <textures count=\"1\">\r\n        <texture num=\"0\" source=\"" + texture +
              "\"/>\r\n      </textures>\r\n    </image>\r\n";
         Add(ImageGroups, group, e);
-        Uids.insert(qv::LowerCase(uid));
+        Names.Images.insert(qv::LowerCase(uid));
     }
     void Font(const std::string& uid, const std::string& image, double space, const std::string& desc)
     {
+        Names.Fonts.insert(qv::LowerCase(uid));
         Add(FontGroups, "fonts",
             "    <font uid=\"" + uid + "\" type=\"bitmap\" image=\"" + image + "\" space=\"" + std::to_string(space) +
                 "\" desc=\"" + desc + "\"/>\r\n");
@@ -46,7 +48,7 @@ public:
             x += "  <font-group name=\"" + name + "\">\r\n" + body + "  </font-group>\r\n";
         return x + "</media>\r\n";
     }
-    std::set<std::string> Uids;
+    TLayoutNames Names; // what layouts may name, gathered as it is written
 
 private:
     using Groups = std::vector<std::pair<std::string, std::string>>;
@@ -77,6 +79,7 @@ void WriteSheet(const TPackedSheet& sheet, const std::string& name, const std::s
     fs::create_directories(out / "data" / "patterns");
     qv::SavePatternList(out / "data" / "patterns" / (name + ".txt"), sheet.Patterns);
     media.Image(group, name, texture);
+    media.Names.Sheets[qv::LowerCase(name)] = {sheet.Pixels.Width(), sheet.Pixels.Height(), sheet.Patterns};
     result.Pictures.push_back({name, texture});
 }
 
@@ -116,6 +119,17 @@ void BuildSkin(const fs::path& file, const TPalette& palette, const fs::path& ou
                                "radiobutton_normal", "edit_normal_middle"})
         if (!seen.count(needed)) src.Fail(std::string("the skin has no cell \"") + needed + "\", which the controls draw");
     WriteSheet(PackSheet(painted, src.Int(j, "gap", 2), src.Int(j, "max_width", 1024)), name, "gui", out, media, result);
+    // Whole pictures, for the layouts' picture controls, which draw an image
+    // at its natural size.
+    for (const json& picture : j.value("pictures", json::array())) {
+        const std::string uid = src.Str(picture, "name");
+        CheckUnique(src, seen, uid, "picture");
+        if (media.Names.Images.count(qv::LowerCase(uid))) src.Fail("picture \"" + uid + "\" is defined twice");
+        const std::string texture = "images/" + qv::LowerCase(uid) + ".png";
+        PaintSkinCell(src, picture, palette).SavePng(out / texture);
+        media.Image("gui", uid, texture);
+        result.Pictures.push_back({uid, texture});
+    }
 }
 
 void BuildParticleImages(const fs::path& file, const fs::path& out, TMediaXml& media, TBuildResult& result)
@@ -226,6 +240,21 @@ void BuildParticleEffects(const fs::path& folder, const fs::path& out, const std
             throw EDataError(folder / (needed + ".json"), "the particle effect \"" + needed + "\", which the game loads, is missing");
 }
 
+void BuildLayouts(const fs::path& folder, const fs::path& out, const TLayoutNames& names)
+{
+    if (!fs::exists(folder)) return;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        const TSource src{entry.path()};
+        const json layout = LoadJson(entry.path());
+        const std::string file = src.Str(layout, "file");
+        if (file.find('/') != std::string::npos || file.find('\\') != std::string::npos || file.size() < 7 ||
+            file.substr(file.size() - 6) != ".qvgui")
+            src.Fail("\"file\" must be a plain name ending in .qvgui");
+        WriteBytes(out / "Gui" / file, BuildLayout(src, layout, names));
+    }
+}
+
 void BuildPaths(const fs::path& folder, const fs::path& out)
 {
     bool dialog = false;
@@ -258,7 +287,8 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         BuildParticleImages(content / "particle_images.json", out, media, result);
         BuildObjects(content / "objects.json", out, media, result);
         BuildFonts(content / "fonts.json", out, media, result);
-        BuildParticleEffects(content / "particles", out, media.Uids);
+        BuildParticleEffects(content / "particles", out, media.Names.Images);
+        BuildLayouts(content / "layouts", out, media.Names);
         BuildPaths(content / "paths", out);
         WriteText(out / "quorvale.xml", media.Text());
     } catch (...) {

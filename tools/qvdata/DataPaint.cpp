@@ -254,7 +254,7 @@ TPixels PaintEdit(const TSource& src, const json& cell, const TPalette& pal, int
     if (part == "left") x1 = w + r * 2;
     else if (part == "right") x0 = -r * 2;
     else if (part == "middle") { x0 = -r * 2; x1 = w + r * 2; }
-    else src.Fail("edit part \"" + part + "\" is not left, middle or right");
+    else if (part != "whole") src.Fail("edit part \"" + part + "\" is not left, middle, right or whole");
     RoundedRect(c, x0 + 1, 1, x1 - x0 - 2, h - 2, r);
     VerticalGradient(c, 0, h, pal["parchment_dark"], pal["parchment_light"]);
     cairo_fill_preserve(c);

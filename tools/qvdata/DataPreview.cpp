@@ -7,8 +7,9 @@
 #include "GfxCanvas.h"
 #include "GfxFonts.h"
 #include "GfxImages.h"
-#include "GfxSpritePatternFile.h"
+#include "GfxSpriteEngine.h"
 #include "MediaSources.h"
+#include "QVComponents.h"
 #include "Random.h"
 #include "XParticles.h"
 
@@ -180,56 +181,38 @@ TPixels PreviewEffect(TMedia& media, const fs::path& file, TPointF at, int ticks
     return px;
 }
 
-const TPattern* Find(const std::vector<TPattern>& patterns, const std::string& name)
-{
-    for (const TPattern& p : patterns)
-        if (p.Name == name) return &p;
-    return nullptr;
-}
-
-// A form as the game's layouts will build it from the skin.
+// The sample layout, loaded and drawn by the GUI toolkit itself: the box
+// ticked, the name edit focused and the mouse resting on OK.
 TPixels PreviewForm(TMedia& media, const fs::path& gameFolder)
 {
     TPixels px(520, 340);
     Backdrop(px, 0.2, 0.16, 0.12);
     TCairoCanvas canvas(px);
     media.Fonts.Canvas = &canvas;
-    TGfxImage* skin = media.Images.Image("guiskin");
-    const auto lines = qv::ReadLines(gameFolder / "data" / "patterns" / "guiskin.txt");
-    if (!skin || !lines) return px;
-    std::vector<TPattern> patterns;
-    int32_t count = 0;
-    qv::ReadPatternList(*lines, patterns, count);
-    auto draw = [&](const std::string& name, float x, float y, float w = 0, float h = 0) {
-        const TPattern* p = Find(patterns, name);
-        if (!p) return;
-        if (w <= 0) w = static_cast<float>(p->Width);
-        if (h <= 0) h = static_cast<float>(p->Height);
-        const TIntRect src{p->Left, p->Top, p->Left + p->Width, p->Top + p->Height};
-        canvas.TexQuad(*skin, 0, &src, false, false, {TPointF{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}},
-                       ColorQuad(0xFFFFFFFF), 0x302);
-    };
-    auto text = [&](const char* font, const std::string& s, float x, float y, uint32_t colour) {
-        if (TGfxNativeFont* f = media.Fonts.Font(font)) {
-            f->Canvas = &canvas; // a font keeps the canvas it was built for
-            f->Interleave = 0;
-            f->Spacing = -1;
-            f->TextOut(s, x, y, colour, colour);
-        }
-    };
-    draw("window_parchment", 40, 20, 440, 300);
-    text("Memory20", "Options", 210, 50, 0xFF3A2414);
-    draw("fscreen-checkbox", 90, 105);
-    draw("fscreen-checkmark", 85, 95);
-    text("Memory16", "Full screen", 140, 112, 0xFF3A2414);
-    text("Memory13", "Player name", 90, 160, 0xFF5A3A20);
-    draw("edit_normal_left", 90, 180);
-    draw("edit_normal_middle", 104, 180, 212, 0);
-    draw("edit_normal_right", 316, 180);
-    text("Memory20", "Merlin|", 102, 184, 0xFF3A2414);
-    text("Memory12", "Letters and digits, up to eight.", 90, 222, 0xFF5A3A20);
-    draw("ok_hover", 95, 250);
-    draw("cancel_normal", 275, 250);
+    for (const char* name : {"Memory12", "Memory13", "Memory16", "Memory20"})
+        if (TGfxNativeFont* f = media.Fonts.Font(name)) f->Canvas = &canvas; // a font keeps the canvas it was built for
+    TSpriteEngine sprites;
+    sprites.Canvas = &canvas;
+    sprites.Images = &media.Images;
+    {
+        TQVComponentEngine gui(&sprites);
+        gui.Fonts = &media.Fonts;
+        gui.LoadFromFile(gameFolder / "Gui" / "skinsample.qvgui");
+        TQVComponent* form = gui.FindComponent("formSkinSample");
+        form->Visible = true;
+        form->Left = 40;
+        form->Top = 20;
+        auto click = [&](const char* name) {
+            const TIntRect r = gui.FindComponent(name)->GetScreenRect();
+            gui.MouseDown(r.Left + 4, r.Top + 4, 0);
+            gui.MouseUp(r.Left + 4, r.Top + 4, 0);
+        };
+        click("chkSkinSample");
+        click("edtSkinSample");
+        const TIntRect ok = gui.FindComponent("btnSkinOK")->GetScreenRect();
+        gui.MouseMove(ok.Left + 20, ok.Top + 20);
+        gui.Render();
+    }
     media.Fonts.Canvas = nullptr;
     return px;
 }

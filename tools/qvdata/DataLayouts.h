@@ -1,0 +1,32 @@
+#pragma once
+#include "QvData.h"
+
+#include "GfxSpritePatternFile.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qvdata {
+
+// A sheet written earlier in the build: its picture size and pattern list.
+struct TSheetInfo {
+    int Width = 0, Height = 0;
+    std::vector<TPattern> Patterns;
+};
+
+// What a layout may name: the sheets by lower-case name, the image uids and
+// the font uids of the media description (lower case).
+struct TLayoutNames {
+    std::map<std::string, TSheetInfo> Sheets;
+    std::set<std::string> Images;
+    std::set<std::string> Fonts;
+};
+
+// A GUI layout source turned into the bytes of a ".qvgui" file through the
+// toolkit's own writer. Every image, cell and font it names must exist, and
+// component names are unique.
+std::vector<uint8_t> BuildLayout(const TSource& src, const json& layout, const TLayoutNames& names);
+
+} // namespace qvdata
