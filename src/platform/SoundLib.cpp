@@ -68,7 +68,11 @@ public:
         const auto bytes = qv::ReadFile(path);
         if (!bytes) return slErrFile;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        // Closed here: the mixer does not free the stream itself when it
+        // cannot recognise the data. The chunk is decoded whole, so nothing
+        // keeps pointing into Bytes.
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
         if (!chunk) return slErrDecode;
         const int32_t handle = NextHandle++;
         Samples[handle] = chunk;
