@@ -163,18 +163,15 @@ void TXParticleSystem::LoadSettings(const qv::XmlElement* x)
     s.SpinMax = Radians(FloatAttr(spin, "max"));
 
     const qv::XmlElement* forces = x->Child("forces");
-    const qv::XmlElement* velocity = Child(forces, "velocity");
-    s.VelocityMin = FloatAttr(velocity, "min");
-    s.VelocityMax = FloatAttr(velocity, "max");
-    const qv::XmlElement* gravity = Child(forces, "gravity");
-    s.GravityMin = FloatAttr(gravity, "min");
-    s.GravityMax = FloatAttr(gravity, "max");
-    const qv::XmlElement* accel = Child(forces, "accel");
-    s.AccelMin = FloatAttr(accel, "min");
-    s.AccelMax = FloatAttr(accel, "max");
-    const qv::XmlElement* tang = Child(forces, "tangaccel");
-    s.TangAccelMin = FloatAttr(tang, "min");
-    s.TangAccelMax = FloatAttr(tang, "max");
+    const auto range = [&](std::string_view name, float& lo, float& hi) {
+        const qv::XmlElement* e = Child(forces, name);
+        lo = FloatAttr(e, "min");
+        hi = FloatAttr(e, "max");
+    };
+    range("velocity", s.VelocityMin, s.VelocityMax);
+    range("gravity", s.GravityMin, s.GravityMax);
+    range("accel", s.AccelMin, s.AccelMax);
+    range("tangaccel", s.TangAccelMin, s.TangAccelMax);
 
     const qv::XmlElement* clip = x->Child("cliprect");
     s.ClipRect = {IntAttr(clip, "left"), IntAttr(clip, "top"), IntAttr(clip, "right"), IntAttr(clip, "bottom")};
