@@ -136,3 +136,12 @@ TEST(SdlSoundLib, LoadPlayStatusStopUnloadOnTheDummyDevice)
     lib->Free();
     EXPECT_EQ(lib->Sample_Stop(other), slErrNotStarted);
 }
+
+TEST(SdlSoundLib, DistanceRuleOnTheMixersScale)
+{
+    const std::pair<double, int> cases[] = {
+        {0, 0}, {400, 0}, {800, 128}, {1600, 191}, {4000, 230}, {100000, 230}, // 127.5 goes to the even 128
+    };
+    for (const auto& [distance, mixer] : cases) EXPECT_EQ(MixerDistance(distance, 400, 4000), mixer) << distance;
+    EXPECT_EQ(MixerDistance(std::nan(""), 400, 4000), 0);
+}
