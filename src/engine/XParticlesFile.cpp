@@ -87,12 +87,18 @@ bool TXParticleSystem::LoadFromFile(const fs::path& file)
     std::vector<fs::path> reading{Identity(file)};
     const qv::XmlElement* settings = root->Child("xsettings");
     const qv::XmlElement* emitters = root->Child("emitters");
-    if (settings) LoadSettings(settings);
+    if (settings) LoadSettingsGuarded(settings, reading);
     if (emitters) LoadEmittersGuarded(emitters, reading);
     return settings || emitters;
 }
 
 void TXParticleSystem::LoadSettings(const qv::XmlElement* x)
+{
+    std::vector<fs::path> reading;
+    LoadSettingsGuarded(x, reading);
+}
+
+void TXParticleSystem::LoadSettingsGuarded(const qv::XmlElement* x, std::vector<fs::path>& reading)
 {
     if (!x || x->Name != "xsettings") return;
     TXParticleSettings s; // every field 0, false or empty
@@ -155,7 +161,7 @@ void TXParticleSystem::LoadSettings(const qv::XmlElement* x)
     const qv::XmlElement* clip = x->Child("cliprect");
     s.ClipRect = {IntAttr(clip, "left"), IntAttr(clip, "top"), IntAttr(clip, "right"), IntAttr(clip, "bottom")};
 
-    if (const qv::XmlElement* emitters = x->Child("emitters")) LoadEmitters(emitters);
+    if (const qv::XmlElement* emitters = x->Child("emitters")) LoadEmittersGuarded(emitters, reading);
     if (Emitters.empty()) AddEmitter({0, 0});
 
     ApplySettings(s);

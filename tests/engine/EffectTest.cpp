@@ -172,6 +172,13 @@ TEST_F(EffectFile, EmitterListsAndSources)
     ASSERT_EQ(Logged.size(), 1u);
     EXPECT_NE(Logged[0].find("self.xml"), std::string::npos);
 
+    // The same from the settings' emitters: the file has no root emitters, so
+    // the source adds nothing, and it is not read a second time.
+    Logged.clear();
+    EXPECT_TRUE(System.LoadFromFile(Data("self-settings.xml")));
+    EXPECT_EQ(System.Emitters, Points({{1, 0}}));
+    EXPECT_EQ(Logged.size(), 1u);
+
     EXPECT_TRUE(System.LoadEmittersFromFile(Data("points.xml")));
     EXPECT_EQ(System.Emitters, Points({{-4, 4}, {6, 0}}));
     EXPECT_FALSE(System.LoadEmittersFromFile(Data("missing.xml")));
