@@ -193,6 +193,7 @@ TEST(PolygonOverlap, SamplesTheSmallerPolygonsEdgesThenTestsContainment)
     // only the sampled edges find the overlap.
     const TGfxPolygon bar = {{-10, 40}, {110, 40}, {110, 60}, {-10, 60}, {-10, 40}};
     const TGfxPolygon tall6 = {{40, -10}, {50, -10}, {60, -10}, {60, 110}, {40, 110}, {40, -10}};
+    const TGfxPolygon tall5 = {{40, -10}, {60, -10}, {60, 110}, {40, 110}, {40, -10}};
     // The same bar left open is not sampled.
     const TGfxPolygon openBar = {{-10, 40}, {110, 40}, {110, 60}, {-10, 60}, {-10, 61}};
     // A steep sliver through the square: its long edges are mostly vertical.
@@ -209,6 +210,8 @@ TEST(PolygonOverlap, SamplesTheSmallerPolygonsEdgesThenTestsContainment)
         {"bar across", &big, &bar, true},
         {"cross of bars", &bar, &tall6, true},
         {"open bar is not sampled", &openBar, &tall6, false},
+        // With as many points on both sides the second is sampled.
+        {"equal sizes sample the second", &openBar, &tall5, true},
         {"steep sliver through the square", &sliver, &big6, true},
         {"small inside large", &inner, &big, true},
         {"large around small", &big, &inner, true},
