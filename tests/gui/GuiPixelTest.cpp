@@ -1,5 +1,6 @@
 // One layout drawn on the real OpenGL canvas under the offscreen driver and
 // compared with a reference picture kept beside the tests.
+#include "../platform/GfxTestDevice.h"
 #include "Files.h"
 #include "GfxDevice.h"
 #include "GfxSpriteEngine.h"
@@ -12,20 +13,9 @@
 
 namespace {
 
-bool NoContextAtAll(const std::string& error)
-{
-    for (const char* prefix : {"Cannot start SDL video", "Cannot create the window", "Cannot create an OpenGL",
-                               "OpenGL 3.3 is not"})
-        if (error.rfind(prefix, 0) == 0) return true;
-    return false;
-}
+using qvtest::NoContextAtAll;
 
-bool Near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift : {16, 8, 0})
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
-    return true;
-}
+bool Near(uint32_t a, uint32_t b, int tolerance) { return qvtest::RgbNear(a, b, tolerance); }
 
 // A 64 x 64 sheet: red, green and blue quarters and a white one.
 qv::TPixels SkinPixels()
