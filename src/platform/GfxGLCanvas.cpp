@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -211,11 +212,11 @@ void TGfxGLCanvas::BeginFrame(int32_t width, int32_t height)
     StateKnown = false;
 }
 
-TGfxGLCanvas::Vertex* TGfxGLCanvas::Reserve(uint32_t texture, uint32_t fx, Prim kind, uint32_t vertices)
+TGfxGLCanvas::Vertex* TGfxGLCanvas::Reserve(uint32_t texture, uint32_t fx, uint32_t vertices)
 {
     if (VertexCount + vertices > MaxVertices) Flush();
-    if (Runs.empty() || Runs.back().Texture != texture || Runs.back().Fx != fx || Runs.back().Kind != kind)
-        Runs.push_back({texture, fx, kind, VertexCount, 0});
+    if (Runs.empty() || Runs.back().Texture != texture || Runs.back().Fx != fx)
+        Runs.push_back({texture, fx, VertexCount, 0});
     Runs.back().Count += vertices;
     Vertex* v = &Vertices[VertexCount];
     VertexCount += vertices;
@@ -237,7 +238,7 @@ void TGfxGLCanvas::TexQuad(const TGfxImage& image, int32_t pattern, const TIntRe
     float v0 = static_cast<float>(r.Top) * sh, v1 = static_cast<float>(r.Bottom) * sh;
     if (mirror) std::swap(u0, u1);
     if (flip) std::swap(v0, v1);
-    Vertex* v = Reserve(tex->Handle, EffectKey(drawFx, true), Prim::Quads, 4);
+    Vertex* v = Reserve(tex->Handle, EffectKey(drawFx, true), 4);
     v[0] = {points[0].X, points[0].Y, u0, v0, colors[0]};
     v[1] = {points[1].X, points[1].Y, u1, v0, colors[1]};
     v[2] = {points[2].X, points[2].Y, u1, v1, colors[2]};
@@ -246,16 +247,26 @@ void TGfxGLCanvas::TexQuad(const TGfxImage& image, int32_t pattern, const TIntRe
 
 void TGfxGLCanvas::FillQuad(const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx)
 {
-    Vertex* v = Reserve(0, EffectKey(drawFx, false), Prim::Quads, 4);
+    Vertex* v = Reserve(0, EffectKey(drawFx, false), 4);
     for (int i = 0; i < 4; ++i) v[i] = {points[i].X, points[i].Y, 0.0f, 0.0f, colors[i]};
 }
 
 void TGfxGLCanvas::Line(TPointF from, TPointF to, uint32_t color)
 {
-    // Through the pixel centres, as the points name pixels.
-    Vertex* v = Reserve(0, EffectKey(fxBlend, false), Prim::Lines, 2);
-    v[0] = {from.X + 0.5f, from.Y + 0.5f, 0.0f, 0.0f, color};
-    v[1] = {to.X + 0.5f, to.Y + 0.5f, 0.0f, 0.0f, color};
+    // A quad one pixel wide through the pixel centres, its ends moved back by
+    // half a pixel so that no edge runs through a centre: the pixels from
+    // From up to, not including, To, the same on every driver.
+    const float dx = to.X - from.X, dy = to.Y - from.Y;
+    const float len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 0.0f)) return;
+    const float ux = dx / len * 0.5f, uy = dy / len * 0.5f;
+    const float nx = -uy, ny = ux;
+    const float ax = from.X + 0.5f - ux, ay = from.Y + 0.5f - uy, bx = to.X + 0.5f - ux, by = to.Y + 0.5f - uy;
+    Vertex* v = Reserve(0, EffectKey(fxBlend, false), 4);
+    v[0] = {ax - nx, ay - ny, 0.0f, 0.0f, color};
+    v[1] = {bx - nx, by - ny, 0.0f, 0.0f, color};
+    v[2] = {bx + nx, by + ny, 0.0f, 0.0f, color};
+    v[3] = {ax + nx, ay + ny, 0.0f, 0.0f, color};
 }
 
 void TGfxGLCanvas::PutPixel(TPointF at, uint32_t color)
@@ -320,11 +331,8 @@ void TGfxGLCanvas::Flush()
                  GL_STREAM_DRAW);
     for (const Run& run : Runs) {
         ApplyState(run);
-        if (run.Kind == Prim::Quads)
-            glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(run.Count / 4 * 6), GL_UNSIGNED_SHORT,
-                                     nullptr, static_cast<GLint>(run.First));
-        else
-            glDrawArrays(GL_LINES, static_cast<GLint>(run.First), static_cast<GLsizei>(run.Count));
+        glDrawElementsBaseVertex(GL_TRIANGLES, static_cast<GLsizei>(run.Count / 4 * 6), GL_UNSIGNED_SHORT, nullptr,
+                                 static_cast<GLint>(run.First));
         ++DrawCallCount;
     }
     VertexCount = 0;

@@ -36,16 +36,14 @@ public:
     };
 
 private:
-    enum class Prim : uint8_t { Quads, Lines };
     struct Run {
         uint32_t Texture;
         uint32_t Fx; // blend op, modulate and alpha test bits that apply
-        Prim Kind;
         uint32_t First; // first vertex
         uint32_t Count; // vertices
     };
 
-    Vertex* Reserve(uint32_t texture, uint32_t fx, Prim kind, uint32_t vertices);
+    Vertex* Reserve(uint32_t texture, uint32_t fx, uint32_t vertices);
     void ApplyState(const Run& run);
 
     std::vector<Vertex> Vertices; // fixed size; the first VertexCount are in use

@@ -1,8 +1,15 @@
 #pragma once
 // A device on the offscreen driver for pixel tests, and colour checks.
 #include "GfxDevice.h"
+#include "GfxPixels.h"
+#include "Strings.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <stdexcept>
 
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +59,45 @@ protected:
 
     TGfxCanvas& Canvas() { return Device.Canvas(); }
 
+    // Describes an image over one texture file holding Pixels; the device
+    // builds it when it is first asked for.
+    void Describe(const std::string& name, const qv::TPixels& pixels, TPoint2 patternSize = {},
+                  TPoint2 padding = {}, int32_t patternCount = 1, uint32_t colorKey = 0)
+    {
+        GfxImageSpec spec;
+        spec.PatternSize = patternSize;
+        spec.PaddingSize = padding;
+        spec.PatternCount = patternCount;
+        spec.ColorKey = colorKey;
+        const auto file = Temp.Path() / (name + ".png");
+        ASSERT_TRUE(qv::SavePng(file, pixels));
+        spec.Textures.push_back(file);
+        Specs[qv::LowerCase(name)] = spec;
+        Device.Images().Source = [this](const std::string& lower) -> std::optional<GfxImageSpec> {
+            auto it = Specs.find(lower);
+            if (it == Specs.end()) return std::nullopt;
+            return it->second;
+        };
+    }
+
+    TGfxImage& Image(const std::string& name)
+    {
+        TGfxImage* image = Device.Images().Image(name);
+        if (!image) throw std::runtime_error("image " + name + " did not build");
+        return *image;
+    }
+
+    // The frame as drawn so far.
+    qv::TPixels Frame() { return Device.ReadPixels(); }
+
+    static TPointQuad Rect(float x, float y, float w, float h)
+    {
+        return {TPointF{x, y}, TPointF{x + w, y}, TPointF{x + w, y + h}, TPointF{x, y + h}};
+    }
+
     TGfxDevice Device;
+    TempDir Temp;
+    std::map<std::string, GfxImageSpec> Specs;
 };
 
 } // namespace qvtest
