@@ -95,7 +95,7 @@ namespace {
 
 // One top-level sprite's share of a message. Returns at once when a hook freed
 // the sprite or the engine.
-void DispatchTo(TSpriteEx* s, const TAppMessage& msg, int32_t cx, int32_t cy, const qv::SpriteLifeGuard& engine)
+void DispatchTo(TSpriteEx* s, const TAppMessage& msg, const qv::SpriteLifeGuard& engine)
 {
     qv::SpriteLifeGuard guard(s);
     auto gone = [&] { return engine.Destroyed() || guard.Destroyed(); };
@@ -115,8 +115,8 @@ void DispatchTo(TSpriteEx* s, const TAppMessage& msg, int32_t cx, int32_t cy, co
             bool hit = true;
             if (s->CollisionShape == 3) {
                 // The cursor's pixel, without the view offset, against the shape.
-                const float x = float(cx);
-                const float y = float(cy);
+                const float x = float(Application().CursorX());
+                const float y = float(Application().CursorY());
                 const TGfxPolygon pixel{{x, y}, {x + 1, y}, {x + 1, y + 1}, {x, y + 1}, {x, y}};
                 hit = OverlapPolygon(pixel, s->CollisionPolygon);
             }
@@ -162,13 +162,11 @@ void TSpriteEngine::HandleMouseMessage(const TAppMessage& msg, bool& /*handled*/
 {
     if (!MouseEvents) return;
     qv::SpriteLifeGuard self(this);
-    const int32_t cx = Application().CursorX();
-    const int32_t cy = Application().CursorY();
     const size_t n = List().size();
     for (size_t i = 0; i < n; ++i) {
         if (i >= List().size()) break;
         // Only extended sprites have mouse hooks.
-        if (auto* s = dynamic_cast<TSpriteEx*>(List()[i])) DispatchTo(s, msg, cx, cy, self);
+        if (auto* s = dynamic_cast<TSpriteEx*>(List()[i])) DispatchTo(s, msg, self);
         if (self.Destroyed()) return;
     }
 }

@@ -12,17 +12,17 @@ constexpr int32_t kMaxGlyphs = 65536;
 
 std::optional<GfxImageSpec> ImageSpecFromDesc(const TImageDesc& desc)
 {
-    GfxImageSpec spec;
-    spec.ImageType = desc.ImageType;
-    spec.Format = desc.Format;
-    spec.MipLevels = desc.MipLevels;
-    spec.PatternSize = desc.PatternSize;
-    spec.PatternCount = desc.PatternCount;
-    spec.PaddingSize = desc.PaddingSize;
-    spec.ColorKey = desc.ColorKey;
-    spec.DepthStencil = desc.DepthStencil;
-    spec.Size = desc.Size;
-    if (desc.ImageType != 0) return spec;
+    GfxImageSpec result;
+    result.ImageType = desc.ImageType;
+    result.Format = desc.Format;
+    result.MipLevels = desc.MipLevels;
+    result.PatternSize = desc.PatternSize;
+    result.PatternCount = desc.PatternCount;
+    result.PaddingSize = desc.PaddingSize;
+    result.ColorKey = desc.ColorKey;
+    result.DepthStencil = desc.DepthStencil;
+    result.Size = desc.Size;
+    if (desc.ImageType != 0) return result;
     for (size_t i = 0; i < desc.Textures.size(); ++i) {
         const std::string& link = desc.Textures[i];
         if (link.empty()) {
@@ -35,9 +35,9 @@ std::optional<GfxImageSpec> ImageSpecFromDesc(const TImageDesc& desc)
         }
         auto path = MediaLinkToPath(link);
         if (!path) return std::nullopt;
-        spec.Textures.push_back(std::move(*path));
+        result.Textures.push_back(std::move(*path));
     }
-    return spec;
+    return result;
 }
 
 std::optional<GfxFontSpec> FontSpecFromDesc(const TFontDesc& desc, const TImageGroups& images)
@@ -51,16 +51,16 @@ std::optional<GfxFontSpec> FontSpecFromDesc(const TFontDesc& desc, const TImageG
         qv::LogError("Font " + desc.Uid + ": glyph count " + std::to_string(desc.GlyphCount) + " out of range");
         return std::nullopt;
     }
-    GfxFontSpec spec;
-    spec.GlyphImage = desc.GlyphImage;
-    spec.PatternSize = desc.PatternSize;
-    spec.GlyphCount = desc.GlyphCount;
-    spec.FirstLetter = desc.FirstLetter;
-    spec.Interleave = desc.Interleave;
-    spec.Space = desc.Space;
-    spec.CharInfo.reserve(desc.CharInfo.size());
-    for (const TCharInfo& c : desc.CharInfo) spec.CharInfo.emplace_back(c.AsciiCode, c.Width);
-    return spec;
+    GfxFontSpec result;
+    result.GlyphImage = desc.GlyphImage;
+    result.PatternSize = desc.PatternSize;
+    result.GlyphCount = desc.GlyphCount;
+    result.FirstLetter = desc.FirstLetter;
+    result.Interleave = desc.Interleave;
+    result.Space = desc.Space;
+    result.CharInfo.reserve(desc.CharInfo.size());
+    for (const TCharInfo& c : desc.CharInfo) result.CharInfo.emplace_back(c.AsciiCode, c.Width);
+    return result;
 }
 
 void InstallMediaSources(TGfxImages& images, TGfxFonts& fonts, const TImageGroups& imageDescs,

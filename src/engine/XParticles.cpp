@@ -104,10 +104,6 @@ void TXParticleSystem::FixClipRect()
 bool TXParticleSystem::ApplySettings(const TXParticleSettings& settings)
 {
     Settings = settings;
-    // A middle outside 0..1 (or not a number) would send colours and scales
-    // past their targets.
-    if (!(Settings.Middle >= 0.0f)) Settings.Middle = 0.0f;
-    if (Settings.Middle > 1.0f) Settings.Middle = 1.0f;
     Image = Settings.Image;
     FixClipRect();
     return true;

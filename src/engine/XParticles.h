@@ -179,6 +179,8 @@ public:
 
 private:
     void Advance(TXParticle& p, float dt);
+    // Reading holds the files being read, so a source cannot lead back to one.
+    void LoadSettingsGuarded(const qv::XmlElement* element, std::vector<std::filesystem::path>& reading);
     void LoadEmittersGuarded(const qv::XmlElement* element, std::vector<std::filesystem::path>& reading);
     bool LoadEmittersFromFileGuarded(const std::filesystem::path& file, std::vector<std::filesystem::path>& reading);
 

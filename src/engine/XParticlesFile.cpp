@@ -3,12 +3,13 @@
 
 #include "Files.h"
 #include "Log.h"
+#include "MediaUtils.h"
 #include "Numbers.h"
 #include "Strings.h"
 #include "XmlReader.h"
 
-#include <charconv>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <system_error>
 
@@ -16,34 +17,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Decimal, or hexadecimal after "$" (the full 32 bits, so ARGB colours with
-// alpha above 127 read as written); Def when malformed.
-int32_t ReadInt(std::string_view text, int32_t def)
-{
-    if (!text.empty() && text[0] == '$') {
-        const std::string_view digits = text.substr(1);
-        if (digits.empty() || digits.size() > 8) return def;
-        uint32_t v = 0;
-        const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), v, 16);
-        if (ec != std::errc() || end != digits.data() + digits.size()) return def;
-        return static_cast<int32_t>(v);
-    }
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-    int32_t v = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, 10);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return def;
-    return v;
-}
-
-// "." is the decimal separator; infinities and NaN count as malformed.
+// Values as the media descriptions write them (MediaUtils); a float beyond
+// the 32-bit range counts as malformed too.
 float ReadFloat(std::string_view text, float def)
 {
-    if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-    if (text.empty()) return def;
-    float v = 0.0f;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return def;
-    return v;
+    const double v = ParseFloat(text, def);
+    return std::fabs(v) <= std::numeric_limits<float>::max() ? static_cast<float>(v) : def;
 }
 
 float Radians(float degrees) { return static_cast<float>(static_cast<double>(degrees) / 180.0 * std::numbers::pi); }
@@ -54,7 +33,7 @@ const std::string& Attr(const qv::XmlElement* e, std::string_view name)
     return e ? e->Attr(name) : none;
 }
 
-int32_t IntAttr(const qv::XmlElement* e, std::string_view name, int32_t def = 0) { return ReadInt(Attr(e, name), def); }
+int32_t IntAttr(const qv::XmlElement* e, std::string_view name, int32_t def = 0) { return ParseInt(Attr(e, name), def); }
 float FloatAttr(const qv::XmlElement* e, std::string_view name, float def = 0.0f) { return ReadFloat(Attr(e, name), def); }
 bool BoolAttr(const qv::XmlElement* e, std::string_view name) { return XMLReadBool(Attr(e, name), false); }
 const qv::XmlElement* Child(const qv::XmlElement* e, std::string_view name) { return e ? e->Child(name) : nullptr; }
@@ -108,12 +87,18 @@ bool TXParticleSystem::LoadFromFile(const fs::path& file)
     std::vector<fs::path> reading{Identity(file)};
     const qv::XmlElement* settings = root->Child("xsettings");
     const qv::XmlElement* emitters = root->Child("emitters");
-    if (settings) LoadSettings(settings);
+    if (settings) LoadSettingsGuarded(settings, reading);
     if (emitters) LoadEmittersGuarded(emitters, reading);
     return settings || emitters;
 }
 
 void TXParticleSystem::LoadSettings(const qv::XmlElement* x)
+{
+    std::vector<fs::path> reading;
+    LoadSettingsGuarded(x, reading);
+}
+
+void TXParticleSystem::LoadSettingsGuarded(const qv::XmlElement* x, std::vector<fs::path>& reading)
 {
     if (!x || x->Name != "xsettings") return;
     TXParticleSettings s; // every field 0, false or empty
@@ -163,23 +148,20 @@ void TXParticleSystem::LoadSettings(const qv::XmlElement* x)
     s.SpinMax = Radians(FloatAttr(spin, "max"));
 
     const qv::XmlElement* forces = x->Child("forces");
-    const qv::XmlElement* velocity = Child(forces, "velocity");
-    s.VelocityMin = FloatAttr(velocity, "min");
-    s.VelocityMax = FloatAttr(velocity, "max");
-    const qv::XmlElement* gravity = Child(forces, "gravity");
-    s.GravityMin = FloatAttr(gravity, "min");
-    s.GravityMax = FloatAttr(gravity, "max");
-    const qv::XmlElement* accel = Child(forces, "accel");
-    s.AccelMin = FloatAttr(accel, "min");
-    s.AccelMax = FloatAttr(accel, "max");
-    const qv::XmlElement* tang = Child(forces, "tangaccel");
-    s.TangAccelMin = FloatAttr(tang, "min");
-    s.TangAccelMax = FloatAttr(tang, "max");
+    const auto range = [&](std::string_view name, float& lo, float& hi) {
+        const qv::XmlElement* e = Child(forces, name);
+        lo = FloatAttr(e, "min");
+        hi = FloatAttr(e, "max");
+    };
+    range("velocity", s.VelocityMin, s.VelocityMax);
+    range("gravity", s.GravityMin, s.GravityMax);
+    range("accel", s.AccelMin, s.AccelMax);
+    range("tangaccel", s.TangAccelMin, s.TangAccelMax);
 
     const qv::XmlElement* clip = x->Child("cliprect");
     s.ClipRect = {IntAttr(clip, "left"), IntAttr(clip, "top"), IntAttr(clip, "right"), IntAttr(clip, "bottom")};
 
-    if (const qv::XmlElement* emitters = x->Child("emitters")) LoadEmitters(emitters);
+    if (const qv::XmlElement* emitters = x->Child("emitters")) LoadEmittersGuarded(emitters, reading);
     if (Emitters.empty()) AddEmitter({0, 0});
 
     ApplySettings(s);

@@ -266,7 +266,7 @@ public:
 
     // Image controls make their sprites on it; it must outlive the GUI.
     TSpriteEngine* SpriteEngine;
-    // The font list text is drawn with: the sprite engine's device's.
+    // The font list text is drawn with; unset, the sprite engine's device's.
     TGfxFonts* Fonts = nullptr;
     // Destroyed in the reverse order: hint renderer, root, patterns, events.
     TQVComponentEvents Events;

@@ -580,8 +580,6 @@ std::string TQVListBox::GetSelectedItem() const
     return Items[static_cast<size_t>(ItemIndex)];
 }
 
-void TQVListBox::SetDefaults() { TQVCustomListBox::SetDefaults(); }
-
 void TQVListBox::LoadProperties(qv::BinaryReader& s)
 {
     TQVCustomListBox::LoadProperties(s);

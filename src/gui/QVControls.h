@@ -324,7 +324,6 @@ public:
     std::string GetSelectedItem() const;
     bool TakesFocus() const override { return true; }
     void MouseUp(int32_t x, int32_t y, int32_t button) override;
-    void SetDefaults() override;
     void LoadProperties(qv::BinaryReader& s) override;
     void SaveProperties(qv::BinaryWriter& s) const override;
     void Render() override;

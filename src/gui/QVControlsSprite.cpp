@@ -1,3 +1,4 @@
+#include "GfxDevice.h"
 #include "GfxFonts.h"
 #include "GfxSpriteEngine.h"
 #include "GfxSpritePattern.h"
@@ -48,4 +49,9 @@ void TQVControlSprite::DrawDefault(float x, float y)
 
 TGfxCanvas* TQVComponentEngine::Canvas() const { return SpriteEngine ? SpriteEngine->Canvas : nullptr; }
 
-TGfxNativeFont* TQVComponentEngine::Font(std::string_view name) const { return Fonts ? Fonts->Font(name) : nullptr; }
+TGfxNativeFont* TQVComponentEngine::Font(std::string_view name) const
+{
+    TGfxFonts* fonts = Fonts;
+    if (!fonts && SpriteEngine && SpriteEngine->Device) fonts = &SpriteEngine->Device->Fonts();
+    return fonts ? fonts->Font(name) : nullptr;
+}

@@ -16,6 +16,8 @@ public:
     virtual ~TGfxTexture() = default;
     int32_t Width = 0;
     int32_t Height = 0;
+    // The graphics library's name for the texture; 0 when it has none.
+    uint32_t Handle = 0;
 };
 
 // Makes textures. The OpenGL device uploads them; the headless factory only

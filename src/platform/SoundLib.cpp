@@ -68,7 +68,11 @@ public:
         const auto bytes = qv::ReadFile(path);
         if (!bytes) return slErrFile;
         SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        // Closed here: the mixer does not free the stream itself when it
+        // cannot recognise the data. The chunk is decoded whole, so nothing
+        // keeps pointing into Bytes.
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
         if (!chunk) return slErrDecode;
         const int32_t handle = NextHandle++;
         Samples[handle] = chunk;
@@ -81,11 +85,7 @@ public:
     {
         if (!position || !(minDistance > 0.0f) || !(maxDistance >= minDistance)) return slErrArgument;
         const double x = position[0], y = position[1], z = position[2];
-        const double d = std::sqrt(x * x + y * y + z * z);
-        // Full volume inside the near distance, then MinDistance / d, which
-        // stays at its far value beyond the far distance.
-        const double gain = d <= minDistance ? 1.0 : minDistance / std::min<double>(d, maxDistance);
-        const auto distance = static_cast<Uint8>(std::clamp<int64_t>(qv::Round(255.0 * (1.0 - gain)), 0, 255));
+        const Uint8 distance = MixerDistance(std::sqrt(x * x + y * y + z * z), minDistance, maxDistance);
         const double degrees = std::atan2(x, z) * 180.0 / std::numbers::pi; // 0 ahead, 90 to the right
         const auto angle = static_cast<Sint16>((qv::Round(degrees) + 360) % 360);
         return Play(sample, loop, paused, volume, [&](int ch) { Mix_SetPosition(ch, angle, distance); });
@@ -199,5 +199,12 @@ private:
 };
 
 } // namespace
+
+uint8_t MixerDistance(double distance, double minDistance, double maxDistance)
+{
+    if (!(distance > minDistance) || !(minDistance > 0.0)) return 0;
+    const double gain = minDistance / std::min(distance, std::max(maxDistance, minDistance));
+    return static_cast<uint8_t>(std::clamp<int64_t>(qv::Round(255.0 * (1.0 - gain)), 0, 255));
+}
 
 std::unique_ptr<TSoundLib> CreateSdlSoundLib() { return std::make_unique<TSdlSoundLib>(); }

@@ -106,7 +106,7 @@ TEST_F(EffectFile, DefaultsOfAFileAreItsOwn)
     System.ClearEmitters();
     ASSERT_TRUE(Load("<xparticles><xsettings><system lifetime='1'/><texture/>"
                      "<particle lifemin='x' lifemax='1,5' middle=''/><color start='$' mid='$123456789' end='1e3x'/>"
-                     "<emission rate='12.5' direction='inf'/></xsettings></xparticles>"));
+                     "<emission rate='12.5' direction='inf'/><spin min='1e39' max='-1e40'/></xsettings></xparticles>"));
     const TXParticleSettings& s = System.Settings;
     EXPECT_EQ(s.ScaleStart, (TPointF{0, 0}));
     EXPECT_EQ(s.ScaleEnd, (TPointF{0, 0}));
@@ -122,6 +122,8 @@ TEST_F(EffectFile, DefaultsOfAFileAreItsOwn)
     EXPECT_EQ(s.ColorEnd, 0u);
     EXPECT_EQ(s.EmissionRate, 0);
     EXPECT_FLOAT_EQ(s.Direction, 0);
+    EXPECT_FLOAT_EQ(s.SpinMin, 0); // beyond a 32-bit float
+    EXPECT_FLOAT_EQ(s.SpinMax, 0);
     EXPECT_EQ(s.ClipRect, (TIntRect{0, 0, 640, 480}));
     EXPECT_EQ(System.Emitters, Points({{0, 0}}));
 
@@ -169,6 +171,13 @@ TEST_F(EffectFile, EmitterListsAndSources)
     EXPECT_EQ(System.Emitters, Points({{5, 5}}));
     ASSERT_EQ(Logged.size(), 1u);
     EXPECT_NE(Logged[0].find("self.xml"), std::string::npos);
+
+    // The same from the settings' emitters: the file has no root emitters, so
+    // the source adds nothing, and it is not read a second time.
+    Logged.clear();
+    EXPECT_TRUE(System.LoadFromFile(Data("self-settings.xml")));
+    EXPECT_EQ(System.Emitters, Points({{1, 0}}));
+    EXPECT_EQ(Logged.size(), 1u);
 
     EXPECT_TRUE(System.LoadEmittersFromFile(Data("points.xml")));
     EXPECT_EQ(System.Emitters, Points({{-4, 4}, {6, 0}}));

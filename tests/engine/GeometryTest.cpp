@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -93,6 +94,10 @@ TEST(QuadOverlap, OnlyTheCornersOfTheSecondQuadAreTested)
         {"rotated diamond around the unit square", unit, {{{0.5f, -1}, {2, 0.5f}, {0.5f, 2}, {-1, 0.5f}}}, false},
         {"diamond A with B corner inside", {{{5, 0}, {10, 5}, {5, 10}, {0, 5}}}, Rect(4, 4, 20, 20), true},
         {"diamond A with B corner outside", {{{5, 0}, {10, 5}, {5, 10}, {0, 5}}}, Rect(8, 8, 20, 20), false},
+        // 0.25 x -1.4e-45 is below the smallest float: as a float it is -0,
+        // which passes the test although the exact product is negative.
+        {"a product below float resolution counts as zero", Rect(0, 0, 0.25f, 0.25f),
+         {{{-std::numeric_limits<float>::denorm_min(), 0.1f}, {-5, 0.1f}, {-5, 5}, {-1, 5}}}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -188,6 +193,7 @@ TEST(PolygonOverlap, SamplesTheSmallerPolygonsEdgesThenTestsContainment)
     // only the sampled edges find the overlap.
     const TGfxPolygon bar = {{-10, 40}, {110, 40}, {110, 60}, {-10, 60}, {-10, 40}};
     const TGfxPolygon tall6 = {{40, -10}, {50, -10}, {60, -10}, {60, 110}, {40, 110}, {40, -10}};
+    const TGfxPolygon tall5 = {{40, -10}, {60, -10}, {60, 110}, {40, 110}, {40, -10}};
     // The same bar left open is not sampled.
     const TGfxPolygon openBar = {{-10, 40}, {110, 40}, {110, 60}, {-10, 60}, {-10, 61}};
     // A steep sliver through the square: its long edges are mostly vertical.
@@ -204,6 +210,8 @@ TEST(PolygonOverlap, SamplesTheSmallerPolygonsEdgesThenTestsContainment)
         {"bar across", &big, &bar, true},
         {"cross of bars", &bar, &tall6, true},
         {"open bar is not sampled", &openBar, &tall6, false},
+        // With as many points on both sides the second is sampled.
+        {"equal sizes sample the second", &openBar, &tall5, true},
         {"steep sliver through the square", &sliver, &big6, true},
         {"small inside large", &inner, &big, true},
         {"large around small", &big, &inner, true},

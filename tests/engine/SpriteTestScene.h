@@ -4,6 +4,8 @@
 #include "GfxSpritePattern.h"
 #include "RecordingCanvas.h"
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,30 @@ public:
 
     std::vector<std::string>* Out;
 };
+
+// Every field of every call the same.
+inline void ExpectSameCalls(const std::vector<TRecordingCanvas::Call>& got,
+                            const std::vector<TRecordingCanvas::Call>& want, const std::string& what)
+{
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t i = 0; i < got.size(); ++i) {
+        const auto& g = got[i];
+        const auto& w = want[i];
+        EXPECT_EQ(g.What, w.What) << what;
+        EXPECT_EQ(g.Image, w.Image) << what;
+        EXPECT_EQ(g.Pattern, w.Pattern) << what;
+        EXPECT_EQ(g.HasSrc, w.HasSrc) << what;
+        EXPECT_EQ(g.Src, w.Src) << what;
+        EXPECT_EQ(g.Mirror, w.Mirror) << what;
+        EXPECT_EQ(g.Flip, w.Flip) << what;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_FLOAT_EQ(g.Points[k].X, w.Points[k].X) << what << " corner " << k;
+            EXPECT_FLOAT_EQ(g.Points[k].Y, w.Points[k].Y) << what << " corner " << k;
+        }
+        EXPECT_EQ(g.Colors, w.Colors) << what;
+        EXPECT_EQ(g.DrawFx, w.DrawFx) << what;
+    }
+}
 
 inline std::vector<std::string> Names(const std::vector<TSprite*>& list)
 {

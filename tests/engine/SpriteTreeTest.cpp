@@ -466,3 +466,24 @@ TEST(SpriteTree, AssignCopiesTheListedFieldsOnly)
     EXPECT_EQ(scene.Engine->ZOrder()[0], dst);
     (void)other;
 }
+
+TEST(SpriteTree, SpriteFreedInItsOwnDrawHook)
+{
+    class Fleeting : public Probe<TSprite> {
+    public:
+        using Probe<TSprite>::Probe;
+        void DoDraw2() override
+        {
+            Note("draw2");
+            delete this;
+        }
+    };
+    Scene scene;
+    auto* a = new Fleeting(scene.Engine.get(), &scene.Log, "a");
+    new Probe<TSprite>(a, &scene.Log, "a1");
+    new Probe<TSprite>(scene.Engine.get(), &scene.Log, "b");
+    // ZOrder: b, a. a goes in the first run of pass 2, its child with it.
+    scene.Engine->Draw2();
+    EXPECT_EQ(scene.Log, (Strings{"b:draw2", "a:draw2", "a:free", "a1:free", "b:draw2"}));
+    EXPECT_EQ(scene.Engine->SpriteCount, 1);
+}

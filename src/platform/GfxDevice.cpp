@@ -1,0 +1,342 @@
+#include "GfxDevice.h"
+
+#include "GfxGLCanvas.h"
+#include "GfxGLTextures.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t MaxBackBuffer = 8192;
+
+bool ValidSize(int32_t w, int32_t h) { return w > 0 && h > 0 && w <= MaxBackBuffer && h <= MaxBackBuffer; }
+
+} // namespace
+
+TLetterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH)
+{
+    TLetterbox box;
+    if (windowW <= 0 || windowH <= 0 || logicalW <= 0 || logicalH <= 0) return box;
+    const float sx = static_cast<float>(windowW) / static_cast<float>(logicalW);
+    const float sy = static_cast<float>(windowH) / static_cast<float>(logicalH);
+    box.Scale = std::min(sx, sy);
+    box.OffsetX = (static_cast<float>(windowW) - static_cast<float>(logicalW) * box.Scale) * 0.5f;
+    box.OffsetY = (static_cast<float>(windowH) - static_cast<float>(logicalH) * box.Scale) * 0.5f;
+    return box;
+}
+
+struct TGfxDevice::Impl {
+    SDL_Window* Window = nullptr;
+    SDL_GLContext Context = nullptr;
+    bool VideoUp = false;
+    GLuint Fbo = 0;
+    GLuint ColorBuffer = 0;
+    int32_t BufferW = 0;
+    int32_t BufferH = 0;
+    TGfxGLCanvas Canvas;
+    TGfxGLTextureFactory Factory;
+
+    void MakeCurrent() const
+    {
+        if (Window && Context && SDL_GL_GetCurrentContext() != Context) SDL_GL_MakeCurrent(Window, Context);
+    }
+
+    void ReleaseBackBuffer()
+    {
+        if (Fbo) glDeleteFramebuffers(1, &Fbo);
+        if (ColorBuffer) glDeleteRenderbuffers(1, &ColorBuffer);
+        Fbo = ColorBuffer = 0;
+        BufferW = BufferH = 0;
+    }
+
+    bool MakeBackBuffer(int32_t w, int32_t h)
+    {
+        if (Fbo && w == BufferW && h == BufferH) return true;
+        ReleaseBackBuffer();
+        glGenRenderbuffers(1, &ColorBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, ColorBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glGenFramebuffers(1, &Fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, Fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, ColorBuffer);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!ok) {
+            ReleaseBackBuffer();
+            return false;
+        }
+        BufferW = w;
+        BufferH = h;
+        glViewport(0, 0, w, h);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        return true;
+    }
+};
+
+TGfxDevice::TGfxDevice()
+    : P(std::make_unique<Impl>()), ImageList(&P->Factory), FontList(&ImageList, &P->Canvas)
+{
+    ImageList.OnResolveFailed = [this](const std::string& name) { RaiseResolveFailed(name); };
+    FontList.OnResolveFailed = [this](const std::string& name) { RaiseResolveFailed(name); };
+}
+
+TGfxDevice::~TGfxDevice() { Finalize(); }
+
+void TGfxDevice::RaiseResolveFailed(const std::string& name)
+{
+    if (OnResolveFailed) OnResolveFailed(*this, name);
+}
+
+bool TGfxDevice::Initialized() const { return P->Context != nullptr; }
+
+TGfxCanvas& TGfxDevice::Canvas() { return P->Canvas; }
+
+int32_t TGfxDevice::DrawCalls() const { return P->Canvas.DrawCalls(); }
+
+uint32_t TGfxDevice::WindowId() const { return P->Window ? SDL_GetWindowID(P->Window) : 0; }
+
+bool TGfxDevice::Initialize(const ConfigureProc& configure)
+{
+    Finalize();
+    Error.clear();
+    Params = TGfxDeviceConfig{};
+    if (configure) configure(*this, Params);
+    auto fail = [this](const std::string& why) {
+        Error = why;
+        Finalize();
+        return false;
+    };
+    if (!ValidSize(Params.Width, Params.Height)) return fail("Invalid back buffer size");
+
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("Cannot start SDL video: ") + SDL_GetError());
+    P->VideoUp = true;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (!Params.Windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    P->Window = SDL_CreateWindow(Params.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Params.Width,
+                                 Params.Height, flags);
+    if (!P->Window) return fail(std::string("Cannot create the window: ") + SDL_GetError());
+    P->Context = SDL_GL_CreateContext(P->Window);
+    if (!P->Context) return fail(std::string("Cannot create an OpenGL 3.3 context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(P->Window, P->Context);
+    if (epoxy_gl_version() < 33) return fail("OpenGL 3.3 is not available");
+    SDL_GL_SetSwapInterval(Params.VSync ? 1 : 0);
+
+    if (!P->MakeBackBuffer(Params.Width, Params.Height)) return fail("Cannot create the back buffer");
+    std::string why;
+    if (!P->Canvas.CreateResources(why)) return fail(why);
+    P->Factory.ContextCreated();
+    UpdateLetterbox();
+    IsLost = false;
+
+    if (OnCreated && !OnCreated(*this)) return fail("The device's created event failed");
+    if (OnReset) OnReset(*this);
+    return true;
+}
+
+void TGfxDevice::Finalize()
+{
+    if (P->Context) {
+        P->MakeCurrent();
+        // Textures go while their context is still there.
+        FontList.Clear();
+        ImageList.Clear();
+        P->Factory.ContextLost();
+        P->Canvas.ReleaseResources();
+        P->ReleaseBackBuffer();
+        SDL_GL_MakeCurrent(P->Window, nullptr);
+        SDL_GL_DeleteContext(P->Context);
+        P->Context = nullptr;
+    } else {
+        FontList.Clear();
+        ImageList.Clear();
+    }
+    if (P->Window) {
+        SDL_DestroyWindow(P->Window);
+        P->Window = nullptr;
+    }
+    if (P->VideoUp) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        P->VideoUp = false;
+    }
+    IsLost = false;
+}
+
+bool TGfxDevice::Apply(const TGfxDeviceConfig& config)
+{
+    if (!Initialized() || !ValidSize(config.Width, config.Height)) return false;
+    P->MakeCurrent();
+    P->Canvas.Flush();
+    if (SDL_SetWindowFullscreen(P->Window, config.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+    if (config.Windowed) SDL_SetWindowSize(P->Window, config.Width, config.Height);
+    if (!P->MakeBackBuffer(config.Width, config.Height)) {
+        // Keep the old buffer so the device still draws somewhere.
+        P->MakeBackBuffer(Params.Width, Params.Height);
+        return false;
+    }
+    SDL_GL_SetSwapInterval(config.VSync ? 1 : 0);
+    SDL_SetWindowTitle(P->Window, config.Title.c_str());
+    Params = config;
+    UpdateLetterbox();
+    return true;
+}
+
+bool TGfxDevice::Reconfigure(const ConfigureProc& configure)
+{
+    if (!Initialized()) return false;
+    if (OnLost) OnLost(*this);
+    TGfxDeviceConfig next = Params;
+    if (configure) configure(*this, next);
+    if (!Apply(next)) {
+        IsLost = true;
+        return false;
+    }
+    IsLost = false;
+    if (OnReset) OnReset(*this);
+    return true;
+}
+
+bool TGfxDevice::SetSize(int32_t width, int32_t height, bool windowed)
+{
+    if (!Initialized()) return false;
+    TGfxDeviceConfig next = Params;
+    next.Width = width;
+    next.Height = height;
+    next.Windowed = windowed;
+    return Apply(next);
+}
+
+void TGfxDevice::UpdateLetterbox()
+{
+    if (!P->Window) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(P->Window, &w, &h);
+    Application().SetLetterbox(FitLetterbox(w, h, Params.Width, Params.Height));
+}
+
+void TGfxDevice::RenderFrame(uint32_t clearColor, const std::function<void()>& render)
+{
+    if (!Initialized()) return;
+    if (IsLost) {
+        if (!Apply(Params)) return;
+        IsLost = false;
+        if (OnReset) OnReset(*this);
+    }
+    if (!BeginScene()) return;
+    Clear(clearColor);
+    if (render) render();
+    EndScene();
+    Present();
+}
+
+bool TGfxDevice::BeginScene()
+{
+    if (!Initialized() || IsLost) return false;
+    P->MakeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, P->Fbo);
+    glViewport(0, 0, P->BufferW, P->BufferH);
+    P->Canvas.BeginFrame(P->BufferW, P->BufferH);
+    return true;
+}
+
+void TGfxDevice::Clear(uint32_t color)
+{
+    if (!Initialized()) return;
+    P->MakeCurrent();
+    P->Canvas.Flush();
+    glBindFramebuffer(GL_FRAMEBUFFER, P->Fbo);
+    const auto c = [color](int shift) { return static_cast<float>((color >> shift) & 0xFFu) / 255.0f; };
+    glClearColor(c(16), c(8), c(0), c(24));
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void TGfxDevice::EndScene()
+{
+    if (!Initialized()) return;
+    P->MakeCurrent();
+    P->Canvas.Flush();
+}
+
+void TGfxDevice::Present()
+{
+    if (!Initialized()) return;
+    P->MakeCurrent();
+    P->Canvas.Flush();
+    int dw = 0, dh = 0;
+    SDL_GL_GetDrawableSize(P->Window, &dw, &dh);
+    const TLetterbox box = FitLetterbox(dw, dh, P->BufferW, P->BufferH);
+    const auto x0 = static_cast<GLint>(box.OffsetX);
+    const auto y0 = static_cast<GLint>(box.OffsetY);
+    const auto x1 = static_cast<GLint>(box.OffsetX + static_cast<float>(P->BufferW) * box.Scale);
+    const auto y1 = static_cast<GLint>(box.OffsetY + static_cast<float>(P->BufferH) * box.Scale);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, dw, dh);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, P->Fbo);
+    glBlitFramebuffer(0, 0, P->BufferW, P->BufferH, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
+                      box.Scale == 1.0f ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(P->Window);
+    glBindFramebuffer(GL_FRAMEBUFFER, P->Fbo);
+    glViewport(0, 0, P->BufferW, P->BufferH);
+}
+
+void TGfxDevice::Finish()
+{
+    if (!Initialized()) return;
+    P->MakeCurrent();
+    P->Canvas.Flush();
+    glFinish();
+}
+
+qv::TPixels TGfxDevice::ReadPixels()
+{
+    if (!Initialized()) return {};
+    P->MakeCurrent();
+    P->Canvas.Flush();
+    const int32_t w = P->BufferW, h = P->BufferH;
+    qv::TPixels raw(w, h);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, P->Fbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.Rgba.data());
+    // The library's rows run bottom to top.
+    qv::TPixels out(w, h);
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int32_t y = 0; y < h; ++y)
+        std::memcpy(&out.Rgba[static_cast<size_t>(y) * row], &raw.Rgba[static_cast<size_t>(h - 1 - y) * row], row);
+    return out;
+}
+
+TGfxDevices::TGfxDevices() { Items.push_back(std::make_unique<TGfxDevice>()); }
+
+bool TGfxDevices::Initialize(const TGfxDevice::ConfigureProc& configure)
+{
+    for (auto& d : Items)
+        if (!d->Initialize(configure)) return false;
+    return true;
+}
+
+void TGfxDevices::Finalize()
+{
+    for (auto& d : Items) d->Finalize();
+}
+
+TGfxDevices& GameDevices()
+{
+    static TGfxDevices devices;
+    return devices;
+}
+
+TGfxDevice& GameDevice() { return GameDevices()[0]; }

@@ -1,0 +1,193 @@
+#include "GfxTestDevice.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using qvtest::RgbNear;
+
+TEST(GfxLetterbox, FitsThePictureWithItsShapeKept)
+{
+    struct Case {
+        int32_t W, H;
+        float Scale, OffsetX, OffsetY;
+    };
+    const Case cases[] = {
+        {800, 600, 1.0f, 0, 0},   {1600, 1200, 2.0f, 0, 0},  {1920, 1080, 1.8f, 240, 0},
+        {800, 1000, 1.0f, 0, 200}, {400, 300, 0.5f, 0, 0},   {1280, 1024, 1.6f, 0, 32},
+    };
+    for (const Case& c : cases) {
+        const TLetterbox box = FitLetterbox(c.W, c.H, 800, 600);
+        EXPECT_FLOAT_EQ(box.Scale, c.Scale) << c.W << "x" << c.H;
+        EXPECT_FLOAT_EQ(box.OffsetX, c.OffsetX) << c.W << "x" << c.H;
+        EXPECT_FLOAT_EQ(box.OffsetY, c.OffsetY) << c.W << "x" << c.H;
+    }
+    // A window of no size leaves the picture unscaled rather than dividing by zero.
+    const TLetterbox none = FitLetterbox(0, 0, 800, 600);
+    EXPECT_FLOAT_EQ(none.Scale, 1.0f);
+
+    // The mouse lands on the logical screen through the same box.
+    TApplication app;
+    app.SetLetterbox(FitLetterbox(1920, 1080, 800, 600));
+    int32_t x = -1, y = -1;
+    app.WindowToLogical(240 + 900, 540, x, y);
+    EXPECT_EQ(x, 500);
+    EXPECT_EQ(y, 300);
+}
+
+// Devices set up here by hand; the fixture's device serves the rest.
+class GfxDeviceLifeTest : public ::testing::Test {
+protected:
+    bool Init(const TGfxDevice::ConfigureProc& configure)
+    {
+        const bool ok = Device.Initialize(configure);
+        if (!ok && qvtest::NoContextAtAll(Device.LastError())) Skip = true;
+        return ok;
+    }
+
+    TGfxDevice Device;
+    std::vector<std::string> Events;
+    bool Skip = false;
+};
+
+TEST_F(GfxDeviceLifeTest, InitialisationConfiguresThenRaisesCreatedAndReset)
+{
+    Device.OnCreated = [&](TGfxDevice& d) {
+        Events.push_back("created");
+        // The device is usable inside its created event.
+        EXPECT_TRUE(d.Initialized());
+        return true;
+    };
+    Device.OnReset = [&](TGfxDevice&) { Events.push_back("reset"); };
+    bool ok = Init([&](TGfxDevice&, TGfxDeviceConfig& config) {
+        Events.push_back("configure");
+        EXPECT_EQ(config.Width, 800);
+        EXPECT_EQ(config.Height, 600);
+        EXPECT_TRUE(config.Windowed);
+        config.VSync = true;
+        config.Title = "Quorvale";
+    });
+    if (Skip) GTEST_SKIP() << "No OpenGL context: " << Device.LastError();
+    ASSERT_TRUE(ok) << Device.LastError();
+    EXPECT_EQ(Events, (std::vector<std::string>{"configure", "created", "reset"}));
+    EXPECT_TRUE(Device.Config().VSync);
+    const TLetterbox& box = Application().Letterbox();
+    EXPECT_FLOAT_EQ(box.Scale, 1.0f);
+    EXPECT_FLOAT_EQ(box.OffsetX, 0.0f);
+
+    // A whole frame: cleared, drawn by the callback, shown; the back buffer keeps it.
+    bool rendered = false;
+    Device.RenderFrame(0xFF102030u, [&] {
+        rendered = true;
+        Device.Canvas().FillRect(0, 0, 10, 10, ColorQuad(0xFFFF0000u), fxBlend);
+    });
+    EXPECT_TRUE(rendered);
+    const qv::TPixels frame = Device.ReadPixels();
+    ASSERT_EQ(frame.Width, 800);
+    ASSERT_EQ(frame.Height, 600);
+    EXPECT_TRUE(RgbNear(frame.At(5, 5), 0xFF0000));
+    EXPECT_TRUE(RgbNear(frame.At(400, 300), 0x102030));
+    EXPECT_EQ(frame.At(400, 300) >> 24, 0xFFu);
+
+    Device.Finalize();
+    EXPECT_FALSE(Device.Initialized());
+    // Once finalised the device ignores frames instead of touching a dead context.
+    Device.RenderFrame(0, [&] { ADD_FAILURE() << "drew without a device"; });
+    EXPECT_EQ(Device.ReadPixels().Width, 0);
+}
+
+TEST_F(GfxDeviceLifeTest, FailuresLeaveNoDeviceBehind)
+{
+    struct Case {
+        const char* Name;
+        TGfxDeviceConfig Config;
+        bool CreatedOk;
+    };
+    const Case cases[] = {
+        {"created event fails", {}, false},
+        {"no width", {0, 600, true, false, ""}, true},
+        {"too large", {100000, 600, true, false, ""}, true},
+    };
+    for (const Case& c : cases) {
+        bool created = false;
+        Device.OnCreated = [&](TGfxDevice&) {
+            created = true;
+            return c.CreatedOk;
+        };
+        EXPECT_FALSE(Init([&](TGfxDevice&, TGfxDeviceConfig& config) { config = c.Config; })) << c.Name;
+        if (Skip) GTEST_SKIP() << "No OpenGL context: " << Device.LastError();
+        EXPECT_FALSE(Device.Initialized()) << c.Name;
+        EXPECT_FALSE(Device.LastError().empty()) << c.Name;
+        EXPECT_EQ(created, !c.CreatedOk) << c.Name;
+    }
+    // And a later attempt still works.
+    Device.OnCreated = nullptr;
+    EXPECT_TRUE(Init(nullptr)) << Device.LastError();
+}
+
+TEST_F(GfxDeviceLifeTest, ReconfigureRaisesLostThenResetAndResizesTheBackBuffer)
+{
+    Device.OnLost = [&](TGfxDevice&) { Events.push_back("lost"); };
+    Device.OnReset = [&](TGfxDevice&) { Events.push_back("reset"); };
+    const bool ok = Init(nullptr);
+    if (Skip) GTEST_SKIP() << "No OpenGL context: " << Device.LastError();
+    ASSERT_TRUE(ok) << Device.LastError();
+    Events.clear();
+
+    EXPECT_TRUE(Device.Reconfigure([&](TGfxDevice&, TGfxDeviceConfig& config) {
+        Events.push_back("configure");
+        EXPECT_EQ(config.Width, 800); // the current parameters
+        config.Width = 640;
+        config.Height = 480;
+    }));
+    EXPECT_EQ(Events, (std::vector<std::string>{"lost", "configure", "reset"}));
+    EXPECT_FALSE(Device.Lost());
+    qv::TPixels frame = Device.ReadPixels();
+    EXPECT_EQ(frame.Width, 640);
+    EXPECT_EQ(frame.Height, 480);
+
+    // Bad sizes are refused and the device keeps drawing at the old one.
+    EXPECT_FALSE(Device.SetSize(0, 600, true));
+    EXPECT_FALSE(Device.SetSize(800, -1, true));
+    EXPECT_TRUE(Device.SetSize(800, 600, true));
+    ASSERT_TRUE(Device.BeginScene());
+    Device.Clear(0xFF00FF00u);
+    frame = Device.ReadPixels();
+    EXPECT_EQ(frame.Width, 800);
+    EXPECT_TRUE(RgbNear(frame.At(799, 599), 0x00FF00));
+
+    // A reconfiguration that cannot be applied leaves the device lost; the
+    // next frame resets it with the parameters it still has.
+    Events.clear();
+    EXPECT_FALSE(Device.Reconfigure([](TGfxDevice&, TGfxDeviceConfig& config) { config.Width = 0; }));
+    EXPECT_TRUE(Device.Lost());
+    EXPECT_EQ(Events, (std::vector<std::string>{"lost"}));
+    Device.RenderFrame(0, [] {});
+    EXPECT_FALSE(Device.Lost());
+    EXPECT_EQ(Events, (std::vector<std::string>{"lost", "reset"}));
+    EXPECT_EQ(Device.Config().Width, 800);
+}
+
+TEST_F(GfxDeviceLifeTest, TexturesMayOutliveTheirDevice)
+{
+    const bool ok = Init(nullptr);
+    if (Skip) GTEST_SKIP() << "No OpenGL context: " << Device.LastError();
+    ASSERT_TRUE(ok) << Device.LastError();
+    qvtest::TempDir temp;
+    qv::TPixels pixels(4, 4);
+    pixels.Fill(0, 0, 4, 4, 0xFFFFFFFFu);
+    ASSERT_TRUE(qv::SavePng(temp.Path() / "w.png", pixels));
+    GfxImageSpec spec;
+    spec.Textures.push_back(temp.Path() / "w.png");
+    Device.Images().Source = [&](const std::string&) { return std::optional<GfxImageSpec>(spec); };
+    TGfxImage* image = Device.Images().Image("w");
+    ASSERT_NE(image, nullptr);
+    std::shared_ptr<TGfxTexture> kept = image->Textures[0];
+    EXPECT_NE(kept->Handle, 0u);
+    Device.Finalize();
+    kept.reset(); // must not call into the library without a context
+    EXPECT_EQ(Device.Images().Count(), 0u);
+}
+
+} // namespace

@@ -1,0 +1,443 @@
+#include "GfxTestDevice.h"
+
+#include <vector>
+
+namespace {
+
+using qvtest::GfxDeviceTest;
+using qvtest::RgbNear;
+
+constexpr uint32_t Red = 0xFFFF0000u, Green = 0xFF00FF00u, Blue = 0xFF0000FFu, White = 0xFFFFFFFFu;
+
+qv::TPixels Solid(int32_t w, int32_t h, uint32_t argb)
+{
+    qv::TPixels p(w, h);
+    p.Fill(0, 0, w, h, argb);
+    return p;
+}
+
+// Quadrants: top-left red, top-right green, bottom-left blue, bottom-right white.
+qv::TPixels Quadrants(int32_t side)
+{
+    qv::TPixels p(side, side);
+    const int32_t h = side / 2;
+    p.Fill(0, 0, h, h, Red);
+    p.Fill(h, 0, h, h, Green);
+    p.Fill(0, h, h, h, Blue);
+    p.Fill(h, h, h, h, White);
+    return p;
+}
+
+// Destination and source picked so that every operation gives its own result.
+constexpr uint32_t BlendDst = 0xFF5AC828u;
+constexpr uint32_t BlendSrc = 0xA0DC3C96u; // alpha 160
+
+struct BlendCase {
+    const char* Name;
+    uint32_t Fx;
+    uint32_t Expected;
+};
+
+const BlendCase BlendCases[] = {
+    {"add", fxAdd, 0xE4EE86},
+    {"add without alpha", fxAddNoAlpha, 0xFFFFBE},
+    {"alpha blend", fxBlend, 0xAC706D},
+    {"shadow", fxShadow, 0x224B0F},
+    {"multiply", fxMultiply, 0x4E2F18},
+    {"inverse multiply", fxInvMultiply, 0x0C9910},
+    {"blend without alpha", fxBlendNoAlpha, 0xCAA769},
+    {"subtract", fxSubtract, 0x00A200},
+    {"reverse subtract", fxRevSubtract, 0x300036},
+    {"maximum", fxMax, 0xDCC896},
+    {"minimum", fxMin, 0x5A3C28},
+    {"no blending", fxNoBlend, 0xDC3C96},
+};
+
+TEST_F(GfxDeviceTest, EveryBlendOperationOfFilledAndTexturedQuads)
+{
+    Describe("src", Solid(4, 4, BlendSrc));
+    TGfxImage& src = Image("src");
+    float x = 0;
+    for (const BlendCase& c : BlendCases) {
+        // Filled quad at the top, the same colour as a texture below it.
+        Canvas().FillRect(x, 0, 20, 40, ColorQuad(BlendDst), fxNoBlend);
+        Canvas().FillRect(x, 0, 20, 20, ColorQuad(BlendSrc), c.Fx);
+        Canvas().TexQuad(src, 0, nullptr, false, false, Rect(x, 20, 20, 20), ColorQuad(White), c.Fx);
+        x += 20;
+    }
+    const qv::TPixels frame = Frame();
+    x = 0;
+    for (const BlendCase& c : BlendCases) {
+        const auto px = static_cast<int32_t>(x) + 10;
+        EXPECT_TRUE(RgbNear(frame.At(px, 10), c.Expected)) << c.Name << ", filled";
+        EXPECT_TRUE(RgbNear(frame.At(px, 30), c.Expected)) << c.Name << ", textured";
+        x += 20;
+    }
+}
+
+TEST_F(GfxDeviceTest, ModulationByCornerColoursOnlyWith0x200)
+{
+    struct Case {
+        uint32_t Fx;
+        uint32_t Color;
+        uint32_t Expected;
+    };
+    const Case cases[] = {
+        {fxBlend, 0xFF808080u, 0xC86432},                   // texture alone
+        {fxBlend | fxModulate, 0xFF808080u, 0x643219},      // halved by grey
+        {fxBlend, 0x80FF0000u, 0xC86432},                   // colour alpha ignored too
+        {fxBlend | fxModulate, 0x80FF0000u, 0x640000},      // red only, half over black
+        {fxNoBlend | fxModulate, 0x80FF00FFu, 0xC80032},    // no blending keeps the tinted texel
+    };
+    Describe("tex", Solid(8, 8, 0xFFC86432u));
+    TGfxImage& tex = Image("tex");
+    float x = 0;
+    for (const Case& c : cases) {
+        Canvas().TexQuad(tex, 0, nullptr, false, false, Rect(x, 0, 10, 10), ColorQuad(c.Color), c.Fx);
+        x += 10;
+    }
+    const qv::TPixels frame = Frame();
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_TRUE(RgbNear(frame.At(static_cast<int32_t>(i) * 10 + 5, 5), cases[i].Expected)) << "case " << i;
+}
+
+TEST_F(GfxDeviceTest, AlphaTestDropsTexelsOfAlphaZero)
+{
+    // Left half green with alpha 0, right half opaque blue, over red.
+    qv::TPixels pixels(16, 8);
+    pixels.Fill(0, 0, 8, 8, 0x0000FF00u);
+    pixels.Fill(8, 0, 8, 8, Blue);
+    Describe("half", pixels);
+    TGfxImage& half = Image("half");
+    struct Case {
+        uint32_t Fx;
+        uint32_t Left, Right;
+    };
+    const Case cases[] = {
+        {fxNoBlend, 0x00FF00, 0x0000FF},
+        {fxNoBlend | fxAlphaTest, 0xFF0000, 0x0000FF},
+        {fxAddNoAlpha, 0xFFFF00, 0xFF00FF},
+        {fxAddNoAlpha | fxAlphaTest, 0xFF0000, 0xFF00FF},
+    };
+    float y = 0;
+    for (const Case& c : cases) {
+        Canvas().FillRect(0, y, 16, 8, ColorQuad(Red), fxNoBlend);
+        Canvas().TexQuad(half, 0, nullptr, false, false, Rect(0, y, 16, 8), ColorQuad(White), c.Fx);
+        y += 10;
+    }
+    // A filled quad of alpha 0 is dropped as well.
+    Canvas().FillRect(0, 50, 16, 8, ColorQuad(Red), fxNoBlend);
+    Canvas().FillRect(0, 50, 8, 8, ColorQuad(0x0000FF00u), fxNoBlend | fxAlphaTest);
+    Canvas().FillRect(8, 50, 8, 8, ColorQuad(0x0000FF00u), fxNoBlend);
+    const qv::TPixels frame = Frame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto py = static_cast<int32_t>(i) * 10 + 4;
+        EXPECT_TRUE(RgbNear(frame.At(3, py), cases[i].Left)) << "case " << i << " left";
+        EXPECT_TRUE(RgbNear(frame.At(12, py), cases[i].Right)) << "case " << i << " right";
+    }
+    EXPECT_TRUE(RgbNear(frame.At(3, 54), 0xFF0000));
+    EXPECT_TRUE(RgbNear(frame.At(12, 54), 0x00FF00));
+}
+
+TEST_F(GfxDeviceTest, MirrorSwapsLeftAndRightFlipTopAndBottom)
+{
+    Describe("quads", Quadrants(16));
+    TGfxImage& image = Image("quads");
+    struct Case {
+        bool Mirror, Flip;
+        uint32_t TopLeft, TopRight, BottomLeft, BottomRight;
+    };
+    const Case cases[] = {
+        {false, false, Red, Green, Blue, White},
+        {true, false, Green, Red, White, Blue},
+        {false, true, Blue, White, Red, Green},
+        {true, true, White, Blue, Green, Red},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        Canvas().TexQuad(image, 0, nullptr, c.Mirror, c.Flip, Rect(x, 0, 16, 16), ColorQuad(White), fxBlend);
+        x += 20;
+    }
+    const qv::TPixels frame = Frame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const auto left = static_cast<int32_t>(i) * 20;
+        // Every pixel of each quadrant, its edges included.
+        for (int32_t y = 0; y < 16; ++y)
+            for (int32_t xx = 0; xx < 16; ++xx) {
+                const uint32_t want =
+                    y < 8 ? (xx < 8 ? c.TopLeft : c.TopRight) : (xx < 8 ? c.BottomLeft : c.BottomRight);
+                ASSERT_TRUE(RgbNear(frame.At(left + xx, y), want))
+                    << "mirror " << c.Mirror << " flip " << c.Flip << " at " << xx << "," << y;
+            }
+    }
+}
+
+TEST_F(GfxDeviceTest, PatternsAndSourceRectanglesSkipThePadding)
+{
+    // Two cells of 20 x 20 with 2 pixels of magenta padding on every side;
+    // the visible 16 x 16 of cell 0 is grey, of cell 1 the four quadrants.
+    qv::TPixels sheet(40, 20);
+    sheet.Fill(0, 0, 40, 20, 0xFFFF00FFu);
+    sheet.Fill(2, 2, 16, 16, 0xFF808080u);
+    const qv::TPixels q = Quadrants(16);
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x) sheet.Set(22 + x, 2 + y, q.At(x, y));
+    Describe("sheet", sheet, {20, 20}, {4, 4}, 2);
+    TGfxImage& image = Image("sheet");
+    ASSERT_EQ(image.VisibleSize(), (TPoint2{16, 16}));
+
+    struct Case {
+        int32_t Pattern;
+        bool HasSrc;
+        TIntRect Src;
+        float W, H;
+        uint32_t TopLeft, BottomRight; // colours at the drawn quad's corner pixels
+    };
+    const Case cases[] = {
+        {0, false, {}, 16, 16, 0x808080, 0x808080},
+        {1, false, {}, 16, 16, Red, White},
+        {1, true, {8, 0, 16, 8}, 8, 8, Green, Green},
+        {1, true, {0, 8, 8, 16}, 8, 8, Blue, Blue},
+        {1, true, {4, 4, 12, 12}, 8, 8, Red, White},
+    };
+    float x = 0;
+    for (const Case& c : cases) {
+        Canvas().TexQuad(image, c.Pattern, c.HasSrc ? &c.Src : nullptr, false, false, Rect(x, 0, c.W, c.H),
+                         ColorQuad(White), fxBlend);
+        x += 20;
+    }
+    // A pattern the image does not have draws nothing.
+    Canvas().TexQuad(image, 2, nullptr, false, false, Rect(200, 0, 16, 16), ColorQuad(White), fxBlend);
+    Canvas().TexQuad(image, -1, nullptr, false, false, Rect(200, 0, 16, 16), ColorQuad(White), fxBlend);
+    const qv::TPixels frame = Frame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        const auto left = static_cast<int32_t>(i) * 20;
+        const auto w = static_cast<int32_t>(c.W), h = static_cast<int32_t>(c.H);
+        EXPECT_TRUE(RgbNear(frame.At(left, 0), c.TopLeft)) << "case " << i;
+        EXPECT_TRUE(RgbNear(frame.At(left + w - 1, h - 1), c.BottomRight)) << "case " << i;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t xx = 0; xx < w; ++xx)
+                ASSERT_FALSE(RgbNear(frame.At(left + xx, y), 0xFF00FF, 40)) << "padding shows in case " << i;
+    }
+    EXPECT_TRUE(RgbNear(frame.At(208, 8), 0x000000));
+}
+
+TEST_F(GfxDeviceTest, CornerColoursInterpolateAlongTheEdges)
+{
+    Describe("white", Solid(4, 4, White));
+    TGfxImage& white = Image("white");
+    const TColorQuad corners{Red, Green, Blue, White};
+    Canvas().FillQuad(Rect(0, 0, 200, 200), corners, fxBlend);
+    Canvas().TexQuad(white, 0, nullptr, false, false, Rect(300, 0, 200, 200), corners, fxBlend | fxModulate);
+    const qv::TPixels frame = Frame();
+    for (int32_t left : {0, 300}) {
+        EXPECT_TRUE(RgbNear(frame.At(left, 0), 0xFF0000, 4)) << left;
+        EXPECT_TRUE(RgbNear(frame.At(left + 199, 0), 0x00FF00, 4)) << left;
+        EXPECT_TRUE(RgbNear(frame.At(left + 199, 199), 0x0000FF, 4)) << left;
+        EXPECT_TRUE(RgbNear(frame.At(left, 199), 0xFFFFFF, 4)) << left;
+        EXPECT_TRUE(RgbNear(frame.At(left + 100, 0), 0x7F8000, 3)) << left;   // red to green
+        EXPECT_TRUE(RgbNear(frame.At(left, 100), 0xFF8080, 3)) << left;       // red to white
+        EXPECT_TRUE(RgbNear(frame.At(left + 199, 100), 0x007F80, 3)) << left; // green to blue
+    }
+}
+
+TEST_F(GfxDeviceTest, QuadsTakeAnyFourCorners)
+{
+    // A diamond: its centre is drawn, the corners of its bounding box are not.
+    Canvas().FillQuad({TPointF{50, 0}, TPointF{100, 50}, TPointF{50, 100}, TPointF{0, 50}}, ColorQuad(Green),
+                      fxBlend);
+    const qv::TPixels frame = Frame();
+    EXPECT_TRUE(RgbNear(frame.At(50, 50), 0x00FF00));
+    EXPECT_TRUE(RgbNear(frame.At(5, 5), 0x000000));
+    EXPECT_TRUE(RgbNear(frame.At(94, 94), 0x000000));
+    // Row 0 of the frame is the top of the screen.
+    EXPECT_TRUE(RgbNear(frame.At(50, 2), 0x00FF00));
+    EXPECT_TRUE(RgbNear(frame.At(50, 98), 0x00FF00));
+}
+
+TEST_F(GfxDeviceTest, OneDrawCallPerRunAndPaintersOrder)
+{
+    Describe("a", Solid(4, 4, Red));
+    Describe("b", Solid(4, 4, Green));
+    TGfxImage& a = Image("a");
+    TGfxImage& b = Image("b");
+    struct Step {
+        TGfxImage* Image; // none: a filled quad
+        uint32_t Fx;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Step> Steps;
+        int32_t Calls;
+    };
+    const Case cases[] = {
+        {"one texture, one effect", {{&a, fxBlend}, {&a, fxBlend}, {&a, fxBlend}, {&a, fxBlend}}, 1},
+        {"textures alternate", {{&a, fxBlend}, {&b, fxBlend}, {&a, fxBlend}, {&b, fxBlend}}, 4},
+        {"effect changes", {{&a, fxBlend}, {&a, fxBlend}, {&a, fxAdd}, {&a, fxAdd}}, 2},
+        {"modulation changes", {{&a, fxBlend}, {&a, fxBlend | fxModulate}}, 2},
+        {"fills between", {{&a, fxBlend}, {nullptr, fxBlend}, {nullptr, fxBlend}, {&a, fxBlend}}, 3},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Device.BeginScene());
+        float x = 0;
+        for (const Step& s : c.Steps) {
+            if (s.Image)
+                Canvas().TexQuad(*s.Image, 0, nullptr, false, false, Rect(x, 0, 10, 10), ColorQuad(White), s.Fx);
+            else
+                Canvas().FillRect(x, 0, 10, 10, ColorQuad(Blue), s.Fx);
+            x += 5;
+        }
+        Device.EndScene();
+        EXPECT_EQ(Device.DrawCalls(), c.Calls) << c.Name;
+    }
+    // Later quads cover earlier ones even across runs.
+    ASSERT_TRUE(Device.BeginScene());
+    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(0, 100, 20, 20), ColorQuad(White), fxBlend);
+    Canvas().TexQuad(b, 0, nullptr, false, false, Rect(10, 100, 20, 20), ColorQuad(White), fxBlend);
+    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(20, 100, 20, 20), ColorQuad(White), fxBlend);
+    const qv::TPixels frame = Frame();
+    EXPECT_TRUE(RgbNear(frame.At(5, 110), 0xFF0000));
+    EXPECT_TRUE(RgbNear(frame.At(15, 110), 0x00FF00));
+    EXPECT_TRUE(RgbNear(frame.At(25, 110), 0xFF0000));
+    EXPECT_TRUE(RgbNear(frame.At(35, 110), 0xFF0000));
+}
+
+TEST_F(GfxDeviceTest, ManyQuadsInOneFrameAllArrive)
+{
+    // More quads than the canvas gathers before it flushes by itself.
+    for (int32_t i = 0; i < 40000; ++i) {
+        const auto x = static_cast<float>(i % 800);
+        const auto y = static_cast<float>(i / 800);
+        Canvas().FillRect(x, y, 1, 1, ColorQuad(i % 2 ? Red : Green), fxNoBlend);
+    }
+    const qv::TPixels frame = Frame();
+    EXPECT_TRUE(RgbNear(frame.At(0, 0), 0x00FF00));
+    EXPECT_TRUE(RgbNear(frame.At(1, 0), 0xFF0000));
+    EXPECT_TRUE(RgbNear(frame.At(799, 49), 0xFF0000));
+    EXPECT_TRUE(RgbNear(frame.At(0, 50), 0x000000));
+}
+
+TEST_F(GfxDeviceTest, LinesAndPixels)
+{
+    Canvas().PutPixel({10, 10}, Red);
+    Canvas().Line({20, 30}, {40, 30}, Green);
+    Canvas().Line({50, 5}, {50, 25}, Blue);
+    Canvas().Line({60, 10}, {60, 10}, Red); // no length, nothing drawn
+    const qv::TPixels frame = Frame();
+    EXPECT_TRUE(RgbNear(frame.At(10, 10), 0xFF0000));
+    for (auto [x, y] : {std::pair{11, 10}, {9, 10}, {10, 11}, {10, 9}})
+        EXPECT_TRUE(RgbNear(frame.At(x, y), 0x000000)) << x << "," << y;
+    for (int32_t x = 20; x < 40; ++x) EXPECT_TRUE(RgbNear(frame.At(x, 30), 0x00FF00)) << x;
+    EXPECT_TRUE(RgbNear(frame.At(30, 29), 0x000000));
+    EXPECT_TRUE(RgbNear(frame.At(30, 31), 0x000000));
+    for (int32_t y = 5; y < 25; ++y) EXPECT_TRUE(RgbNear(frame.At(50, y), 0x0000FF)) << y;
+    EXPECT_TRUE(RgbNear(frame.At(51, 15), 0x000000));
+    EXPECT_TRUE(RgbNear(frame.At(50, 25), 0x000000)); // up to the end point, not including it
+    EXPECT_TRUE(RgbNear(frame.At(60, 10), 0x000000));
+}
+
+TEST_F(GfxDeviceTest, ColourKeyMakesItsTexelsTransparent)
+{
+    // Magenta left half, grey right half, drawn over blue.
+    qv::TPixels pixels(16, 8);
+    pixels.Fill(0, 0, 8, 8, 0xFFFF00FFu);
+    pixels.Fill(8, 0, 8, 8, 0xFF808080u);
+    struct Case {
+        const char* Name;
+        uint32_t Key;
+        uint32_t Left;
+    };
+    const Case cases[] = {
+        {"none", 0, 0xFF00FF},
+        {"magenta", 0xFFFF00FFu, 0x0000FF},
+        {"magenta, other alpha", 0x00FF00FFu, 0x0000FF},
+        {"a colour the picture lacks", 0xFFFF00FEu, 0xFF00FF},
+    };
+    float y = 0;
+    for (const Case& c : cases) {
+        const std::string name = std::string("key ") + c.Name;
+        Describe(name, pixels, {}, {}, 1, c.Key);
+        Canvas().FillRect(0, y, 16, 8, ColorQuad(Blue), fxNoBlend);
+        Canvas().TexQuad(Image(name), 0, nullptr, false, false, Rect(0, y, 16, 8), ColorQuad(White), fxBlend);
+        y += 10;
+    }
+    const qv::TPixels frame = Frame();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto py = static_cast<int32_t>(i) * 10 + 4;
+        EXPECT_TRUE(RgbNear(frame.At(3, py), cases[i].Left)) << cases[i].Name;
+        EXPECT_TRUE(RgbNear(frame.At(12, py), 0x808080)) << cases[i].Name;
+    }
+}
+
+TEST_F(GfxDeviceTest, FontTextRunsItsGradientOverTheGlyphCell)
+{
+    // Cells of 10 x 12 with a one-pixel border: 'A' fills its 8 x 10, 'B'
+    // only its left 4 columns.
+    qv::TPixels sheet(20, 12);
+    sheet.Fill(1, 1, 8, 10, White);
+    sheet.Fill(11, 1, 4, 10, White);
+    Describe("glyphs", sheet);
+    GfxFontSpec spec;
+    spec.GlyphImage = "glyphs";
+    spec.PatternSize = {10, 12};
+    spec.GlyphCount = 2;
+    spec.FirstLetter = 'A';
+    spec.CharInfo = {{'A', 9}, {'B', 6}};
+    Device.Fonts().Source = [&](const std::string& name) -> std::optional<GfxFontSpec> {
+        if (name == "test") return spec;
+        return std::nullopt;
+    };
+    TGfxNativeFont* font = Device.Fonts().Font("Test");
+    ASSERT_NE(font, nullptr);
+    font->TextOut("AB", 300, 300, Red, Blue);
+    const qv::TPixels frame = Frame();
+    // Row k of a 10-row cell sits at (k + 0.5) / 10 of the way down.
+    struct Row {
+        int32_t Y;
+        uint32_t Expected;
+    };
+    const Row rows[] = {{0, 0xF2000D}, {4, 0x8C0073}, {5, 0x73008C}, {9, 0x0D00F2}};
+    for (int32_t x : {300, 307, 309, 312}) // both glyphs, their edge columns included
+        for (const Row& r : rows)
+            EXPECT_TRUE(RgbNear(frame.At(x, 300 + r.Y), r.Expected, 3)) << "x " << x << " row " << r.Y;
+    // Between the glyphs, right of B's ink, above and below the cell: nothing.
+    for (auto [x, y] : {std::pair{308, 305}, {313, 305}, {303, 299}, {303, 310}})
+        EXPECT_TRUE(RgbNear(frame.At(x, y), 0x000000)) << x << "," << y;
+}
+
+TEST_F(GfxDeviceTest, UnresolvedNamesRaiseTheDeviceEvent)
+{
+    std::vector<std::string> failed;
+    Device.OnResolveFailed = [&](TGfxDevice& d, const std::string& name) {
+        EXPECT_EQ(&d, &Device);
+        failed.push_back(name);
+    };
+    auto texture = [&](const std::string& name, const std::filesystem::path& file) {
+        GfxImageSpec spec;
+        spec.Textures.push_back(file);
+        Specs[qv::LowerCase(name)] = spec;
+    };
+    Describe("Fine", Solid(4, 4, Red));
+    texture("Garbage", Temp.Write("garbage.png", "this is not a picture"));
+    texture("Missing", Temp.Path() / "missing.png");
+    Device.Fonts().Source = [](const std::string& name) -> std::optional<GfxFontSpec> {
+        if (name != "sheetless") return std::nullopt;
+        GfxFontSpec spec;
+        spec.GlyphImage = "NoSheet";
+        spec.PatternSize = {10, 12};
+        spec.GlyphCount = 1;
+        return spec;
+    };
+
+    EXPECT_NE(Device.Images().Image("FINE"), nullptr);
+    EXPECT_EQ(Device.Images().Image("Nowhere"), nullptr);
+    EXPECT_EQ(Device.Images().Image("Garbage"), nullptr);
+    EXPECT_EQ(Device.Images().Image("Missing"), nullptr);
+    EXPECT_EQ(Device.Fonts().Font("NoFont"), nullptr);
+    EXPECT_EQ(Device.Fonts().Font("Sheetless"), nullptr);
+    EXPECT_EQ(failed, (std::vector<std::string>{"Nowhere", "Garbage", "Missing", "NoFont", "Sheetless"}));
+}
+
+} // namespace
