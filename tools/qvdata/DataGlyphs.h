@@ -30,7 +30,7 @@ private:
 };
 
 // The colour emoji font's one strike, scaled to fit a Size x Size cell with
-// its aspect kept.
+// its proportions kept.
 TPixels RenderEmoji(const TFace& face, uint32_t codepoint, int size);
 
 // A line of text in one colour, for labels (the contact sheet).

@@ -30,16 +30,18 @@ double Wave(const std::string& kind, double phase, qv::TRandom& rnd)
     return 0;
 }
 
-// One-pole filters, run over the whole buffer; a loop runs it twice so the
-// state at the wrap is the steady one.
+// Two one-pole stages (12 dB an octave), run over the whole buffer; a loop
+// runs each stage twice so the state at the wrap is the steady one.
 void LowPass(std::vector<double>& s, double cutoff, int rate, bool periodic)
 {
     if (cutoff <= 0 || s.empty()) return;
     const double a = 1 - std::exp(-2 * Pi * cutoff / rate);
-    double y = 0;
-    if (periodic)
-        for (double v : s) y += a * (v - y);
-    for (double& v : s) v = y += a * (v - y);
+    for (int stage = 0; stage < 2; ++stage) {
+        double y = 0;
+        if (periodic)
+            for (double v : s) y += a * (v - y);
+        for (double& v : s) v = y += a * (v - y);
+    }
 }
 
 void HighPass(std::vector<double>& s, double cutoff, int rate, bool periodic)
@@ -172,6 +174,9 @@ void Play(const TSource& src, const std::string& instrument, std::vector<double>
         const size_t period = std::max<size_t>(2, static_cast<size_t>(rate / f));
         std::vector<double> ring(period);
         for (double& v : ring) v = rnd.RandomFloat() * 2 - 1;
+        // A softened excitation: a warm pluck rather than a burst of hiss.
+        for (int pass = 0; pass < 3; ++pass)
+            for (size_t k = 0; k < period; ++k) ring[k] = 0.5 * (ring[k] + ring[(k + 1) % period]);
         const size_t n = static_cast<size_t>((dur + 1.2) * rate);
         size_t idx = 0;
         for (size_t i = 0; i < n && at + i < out.size(); ++i) {
@@ -179,7 +184,7 @@ void Play(const TSource& src, const std::string& instrument, std::vector<double>
             const double v = ring[idx];
             ring[idx] = 0.4985 * (v + ring[next]);
             idx = next;
-            out[at + i] += v * level;
+            out[at + i] += v * level * std::min(1.0, static_cast<double>(i) / (0.003 * rate));
         }
         return;
     }
