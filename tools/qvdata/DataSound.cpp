@@ -260,7 +260,7 @@ TWave SynthesiseEffect(const TSource& src, const json& recipe, int rate)
     uint32_t seed = 1;
     for (char c : name) seed = seed * 31 + static_cast<unsigned char>(c);
     for (const json& layer : layers) RenderLayer(src, layer, mix, rate, loop, seed++);
-    return Finish(std::move(mix), rate, loop, src.Num(recipe, "peak", 0.8));
+    return Finish(std::move(mix), rate, loop, src.Num(recipe, "peak", 0.7));
 }
 
 TWave SynthesiseTune(const TSource& src, const json& tune, int rate)
