@@ -159,3 +159,42 @@ TEST(GeneratedPaths, SourceAndFileHoldTheSameKeys)
 }
 
 } // namespace
+
+namespace {
+
+// The effect files say what their sources say: the reader's settings match
+// the source values, angles in radians and colours in ARGB.
+TEST(GeneratedEffects, ReaderSettingsMatchTheSources)
+{
+    constexpr double pi = 3.14159265358979323846;
+    for (const std::string& name : qvdata::RequiredEffectFiles()) {
+        SCOPED_TRACE(name);
+        const qvdata::json j = qvdata::LoadJson(qvdatatest::ContentDir() / "particles" / (name + ".json"));
+        qv::TRandom random(1);
+        TXParticleSystem system(16, random, nullptr);
+        ASSERT_TRUE(system.LoadFromFile(GameDir() / "Particles" / (name + ".xml")));
+        const TXParticleSettings& s = system.Settings;
+        EXPECT_FLOAT_EQ(s.Lifetime, j["system"]["lifetime"].get<float>());
+        EXPECT_EQ(s.Uid, j["system"]["uid"].get<std::string>());
+        EXPECT_EQ(s.Pattern, j["texture"]["pattern"].get<int>());
+        EXPECT_EQ(s.DrawFx, StrToDrawFx(j["texture"]["drawfx"].get<std::string>()));
+        EXPECT_FLOAT_EQ(s.LifeMin, j["particle"]["lifemin"].get<float>());
+        EXPECT_FLOAT_EQ(s.LifeMax, j["particle"]["lifemax"].get<float>());
+        EXPECT_EQ(s.EmissionRate, j["emission"]["rate"].get<int>());
+        EXPECT_NEAR(s.Direction, j["emission"]["direction"].get<double>() * pi / 180, 1e-5);
+        EXPECT_NEAR(s.Spread, j["emission"]["spread"].get<double>() * pi / 180, 1e-5);
+        EXPECT_EQ(s.ThreadCount, j["emission"]["threads"]["count"].get<int>());
+        EXPECT_EQ(s.FrameEnd, -1);
+        auto argb = [](const qvdata::json& text) { return static_cast<uint32_t>(std::stoul(text.get<std::string>().substr(1), nullptr, 16)); };
+        EXPECT_EQ(s.ColorStart, argb(j["color"]["start"]));
+        EXPECT_EQ(s.ColorMid, argb(j["color"]["mid"]));
+        EXPECT_EQ(s.ColorEnd, argb(j["color"]["end"]));
+        EXPECT_FLOAT_EQ(s.ScaleMid.Y, j["scale"]["mid"]["y"].get<float>());
+        EXPECT_FLOAT_EQ(s.ScaleEnd.X, j["scale"]["end"]["x"].get<float>());
+        ASSERT_EQ(system.EmitterCount(), static_cast<int32_t>(j["emitters"].size()));
+        EXPECT_EQ(system.Emitters.back().X, j["emitters"].back()["x"].get<int>());
+        EXPECT_EQ(system.Emitters.back().Y, j["emitters"].back()["y"].get<int>());
+    }
+}
+
+} // namespace

@@ -66,6 +66,8 @@ const TRuleCase RuleCases[] = {
      "image \"moonbeams\" is not in the media description"},
     {"EffectWithUnknownBlend", "particles/FireMatch.json", [](json& j) { j["texture"]["drawfx"] = "add"; },
      "drawfx \"add\" is not one of the blend names"},
+    {"EffectWithMisspeltMember", "particles/fairie-spark.json", [](json& j) { j["forces"]["gravty"] = j["forces"]["gravity"]; },
+     "\"forces\": \"gravty\" is not a member it takes"},
     {"EffectFileMissing", "particles/CalderonSmoke.json", nullptr,
      "the particle effect \"CalderonSmoke\", which the game loads, is missing"},
     {"PathGoingBack", "paths/dialogopen.json", [](json& j) { j["keys"][2]["time"] = 0.1; }, "key times must not go back"},
@@ -147,6 +149,8 @@ TEST(SoundRules, EffectsStayShortAndLoopsKeepTheirBounds)
          "must last 1 to 20 seconds"},
         {{{"name", "empty.ogg"}, {"length", 0.5}, {"layers", json::array()}}, "needs at least one layer"},
         {{{"name", "hum.ogg"}, {"length", 0.5}, {"layers", {{{"wave", "kazoo"}}}}}, "wave \"kazoo\""},
+        {{{"name", "hiss.ogg"}, {"length", 0.5}, {"layers", {{{"wave", "noise"}, {"lowpas", 300}}}}},
+         "\"lowpas\" is not a member it takes"},
     };
     for (const TCase& c : cases) {
         try {

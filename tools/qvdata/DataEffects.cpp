@@ -77,6 +77,8 @@ std::string ParticleEffectXml(const TSource& src, const json& e, const std::set<
 {
     static const std::set<std::string> blends{"fxuadd",   "fxuaddna", "fxublend", "fxushadow", "fxumultiply", "fxuinvmultiply",
                                               "fxublendna", "fxusub", "fxurevsub", "fxumax",   "fxumin"};
+    src.Only(e, {"system", "texture", "particle", "color", "anim", "emission", "scale", "spin", "forces", "emitters"},
+             "the effect");
     const json& system = Section(src, e, "system", "it gives the emission time");
     const json& texture = Section(src, e, "texture", "it names the picture");
     const json& particle = Section(src, e, "particle", "it gives the particles' life");
@@ -85,6 +87,14 @@ std::string ParticleEffectXml(const TSource& src, const json& e, const std::set<
     const json& threads = Section(src, emission, "threads", "without it every particle shares one direction");
     const json& scale = Section(src, e, "scale", "without it every particle is drawn at size 0");
 
+    src.Only(system, {"uid", "lifetime", "backwardrender"}, "\"system\"");
+    src.Only(texture, {"image", "pattern", "drawfx"}, "\"texture\"");
+    src.Only(particle, {"lifemin", "lifemax", "middle"}, "\"particle\"");
+    src.Only(color, {"start", "mid", "end", "rnd"}, "\"color\"");
+    src.Only(emission, {"rate", "direction", "relative", "spread", "threads"}, "\"emission\"");
+    src.Only(threads, {"count", "indexed"}, "\"threads\"");
+    src.Only(scale, {"rnd", "start", "mid", "end"}, "\"scale\"");
+    if (e.contains("forces")) src.Only(e.at("forces"), {"velocity", "gravity", "accel", "tangaccel"}, "\"forces\"");
     const double lifetime = src.Num(system, "lifetime");
     if (lifetime <= 0) src.Fail("\"lifetime\" must be above 0: a system without one never emits");
     const std::string image = src.Str(texture, "image");

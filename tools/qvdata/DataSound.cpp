@@ -62,6 +62,9 @@ const std::set<std::string>& Waves()
 // once from Start or scattered as short events.
 void RenderLayer(const TSource& src, const json& layer, std::vector<double>& out, int rate, bool loop, uint32_t seed)
 {
+    src.Only(layer, {"wave", "freq", "freq_end", "gain", "attack", "decay", "release", "tremolo", "tremolo_depth",
+                     "start", "dur", "scatter", "pitch_jitter", "lowpass", "highpass"},
+             "a layer");
     const std::string kind = src.Str(layer, "wave");
     if (!Waves().count(kind)) src.Fail("wave \"" + kind + "\" is not sine, triangle, square, saw or noise");
     const double total = static_cast<double>(out.size()) / rate;
@@ -250,6 +253,7 @@ int Degree(const TSource& src, const std::string& numeral)
 TWave SynthesiseEffect(const TSource& src, const json& recipe, int rate)
 {
     const std::string name = src.Str(recipe, "name");
+    src.Only(recipe, {"name", "loop", "length", "layers", "peak"}, "sound \"" + name + "\"");
     const bool loop = src.Bool(recipe, "loop", false);
     const double length = src.Num(recipe, "length");
     if (loop && (length < 1 || length > 20)) src.Fail("loop \"" + name + "\" must last 1 to 20 seconds");
@@ -266,6 +270,8 @@ TWave SynthesiseEffect(const TSource& src, const json& recipe, int rate)
 TWave SynthesiseTune(const TSource& src, const json& tune, int rate)
 {
     const std::string name = src.Str(tune, "name");
+    src.Only(tune, {"name", "tempo", "bars", "key", "mode", "seed", "progression", "instruments", "density", "ending"},
+             "tune \"" + name + "\"");
     const double tempo = src.Num(tune, "tempo");
     const int bars = src.Int(tune, "bars");
     if (tempo < 40 || tempo > 200) src.Fail("tune \"" + name + "\" needs a tempo of 40 to 200 beats a minute");

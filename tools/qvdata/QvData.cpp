@@ -25,6 +25,16 @@ json LoadJson(const fs::path& file)
 
 void TSource::Fail(const std::string& rule) const { throw EDataError(File, rule); }
 
+void TSource::Only(const json& obj, std::initializer_list<const char*> keys, const std::string& where) const
+{
+    if (!obj.is_object()) Fail(where + " must be an object");
+    for (const auto& [key, value] : obj.items()) {
+        bool known = false;
+        for (const char* k : keys) known = known || key == k;
+        if (!known) Fail(where + ": \"" + key + "\" is not a member it takes");
+    }
+}
+
 const json& TSource::Get(const json& obj, const char* key) const
 {
     if (!obj.is_object() || !obj.contains(key)) Fail(std::string("\"") + key + "\" is missing");

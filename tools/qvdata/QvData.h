@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -38,6 +39,9 @@ struct TSource {
     int Int(const json& obj, const char* key, int fallback) const;
     bool Bool(const json& obj, const char* key, bool fallback) const;
     [[noreturn]] void Fail(const std::string& rule) const;
+    // Refuses members other than the listed ones, so a misspelt optional
+    // member does not silently fall back to its default.
+    void Only(const json& obj, std::initializer_list<const char*> keys, const std::string& where) const;
 };
 
 // One picture written to the program folder, for the contact sheet.
