@@ -1,5 +1,6 @@
 #include "DataSound.h"
 
+#include "Files.h"
 #include "Random.h"
 
 #include <vorbis/vorbisenc.h>
@@ -487,6 +488,7 @@ std::vector<std::string> BuildSounds(const fs::path& effectsFile, const fs::path
     std::vector<TJob> jobs;
     for (const json& m : muList) jobs.push_back({&mu, &m, true, muRate}); // the long ones first
     for (const json& e : fxList) jobs.push_back({&fx, &e, false, fxRate});
+    fs::create_directories(out / "musicsfx"); // once, before the workers write into it
     std::vector<std::string> names(jobs.size());
     std::atomic<size_t> next{0};
     std::mutex failMutex;
@@ -497,7 +499,8 @@ std::vector<std::string> BuildSounds(const fs::path& effectsFile, const fs::path
                 const TJob& j = jobs[i];
                 const TWave w = j.Tune ? SynthesiseTune(*j.Src, *j.Item, j.Rate) : SynthesiseEffect(*j.Src, *j.Item, j.Rate);
                 names[i] = j.Src->Str(*j.Item, "name");
-                WriteBytes(out / "musicsfx" / names[i], EncodeVorbis(w, j.Tune ? 0.3f : 0.4f));
+                const std::vector<uint8_t> ogg = EncodeVorbis(w, j.Tune ? 0.3f : 0.4f);
+                qv::WriteFileAtomic(out / "musicsfx" / names[i], ogg);
             } catch (...) {
                 std::lock_guard<std::mutex> lock(failMutex);
                 if (!failure) failure = std::current_exception();
