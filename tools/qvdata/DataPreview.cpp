@@ -163,7 +163,9 @@ void Backdrop(const TPixels& px, double r, double g, double b)
     cairo_pattern_destroy(p);
 }
 
-TPixels PreviewEffect(TMedia& media, const fs::path& file, TPointF at, int ticks)
+// Effects that follow a moving object are dragged round a small circle, as
+// their users call StartAt every tick.
+TPixels PreviewEffect(TMedia& media, const fs::path& file, TPointF at, int ticks, bool moving)
 {
     TPixels px(260, 220);
     Backdrop(px, 0.12, 0.14, 0.24);
@@ -176,7 +178,13 @@ TPixels PreviewEffect(TMedia& media, const fs::path& file, TPointF at, int ticks
     TXParticleSystem system(5000, random, &device);
     system.LoadFromFile(file);
     system.StartAt(at);
-    for (int i = 0; i < ticks; ++i) system.Update(1.0f / 60);
+    for (int i = 0; i < ticks; ++i) {
+        if (moving) {
+            const float a = static_cast<float>(i) / 60 * 4;
+            system.StartAt({at.X + 70 * std::cos(a), at.Y + 50 * std::sin(a)});
+        }
+        system.Update(1.0f / 60);
+    }
     system.Render(0, 0);
     return px;
 }
@@ -248,14 +256,15 @@ std::vector<std::pair<std::string, TPixels>> RenderPreviews(const fs::path& game
         const char* Name;
         TPointF At;
         int Ticks;
+        bool Moving;
     };
-    const TPlace places[] = {{"Fire", {130, 190}, 60},       {"FireLevels", {130, 170}, 60},
-                             {"FireMatch", {130, 160}, 60},  {"CalderonSmoke", {130, 200}, 240},
-                             {"Water", {40, 40}, 50},        {"OpenDialog", {130, 110}, 24},
-                             {"fairie-spark", {130, 100}, 60}, {"intro", {130, 100}, 60}};
+    const TPlace places[] = {{"Fire", {130, 190}, 60, false},         {"FireLevels", {130, 170}, 60, false},
+                             {"FireMatch", {130, 160}, 60, false},    {"CalderonSmoke", {130, 200}, 240, false},
+                             {"Water", {40, 40}, 50, false},          {"OpenDialog", {130, 110}, 24, false},
+                             {"fairie-spark", {130, 110}, 90, true}, {"intro", {130, 110}, 90, true}};
     for (const TPlace& p : places)
         out.emplace_back(std::string("Particles/") + p.Name + ".xml",
-                         PreviewEffect(media, gameFolder / "Particles" / (std::string(p.Name) + ".xml"), p.At, p.Ticks));
+                         PreviewEffect(media, gameFolder / "Particles" / (std::string(p.Name) + ".xml"), p.At, p.Ticks, p.Moving));
     out.emplace_back("a form from the skin", PreviewForm(media, gameFolder));
     out.emplace_back("the four fonts", PreviewFonts(media));
     return out;
