@@ -15,6 +15,17 @@ constexpr int32_t MaxBackBuffer = 8192;
 
 bool ValidSize(int32_t w, int32_t h) { return w > 0 && h > 0 && w <= MaxBackBuffer && h <= MaxBackBuffer; }
 
+// Keeps the letterbox right whenever the window changes size, whoever reads
+// the events.
+int SDLCALL WatchWindow(void* data, SDL_Event* event)
+{
+    auto* device = static_cast<TGfxDevice*>(data);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == device->WindowId() &&
+        (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event->window.event == SDL_WINDOWEVENT_RESIZED))
+        device->UpdateLetterbox();
+    return 0;
+}
+
 } // namespace
 
 TLetterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH)
@@ -33,6 +44,7 @@ struct TGfxDevice::Impl {
     SDL_Window* Window = nullptr;
     SDL_GLContext Context = nullptr;
     bool VideoUp = false;
+    bool Watching = false;
     GLuint Fbo = 0;
     GLuint ColorBuffer = 0;
     int32_t BufferW = 0;
@@ -137,6 +149,8 @@ bool TGfxDevice::Initialize(const ConfigureProc& configure)
     std::string why;
     if (!P->Canvas.CreateResources(why)) return fail(why);
     P->Factory.ContextCreated();
+    SDL_AddEventWatch(WatchWindow, this);
+    P->Watching = true;
     UpdateLetterbox();
     IsLost = false;
 
@@ -147,6 +161,10 @@ bool TGfxDevice::Initialize(const ConfigureProc& configure)
 
 void TGfxDevice::Finalize()
 {
+    if (P->Watching) {
+        SDL_DelEventWatch(WatchWindow, this);
+        P->Watching = false;
+    }
     if (P->Context) {
         P->MakeCurrent();
         // Textures go while their context is still there.
