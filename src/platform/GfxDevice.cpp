@@ -353,8 +353,10 @@ void TGfxDevices::Finalize()
 
 TGfxDevices& GameDevices()
 {
-    static TGfxDevices devices;
-    return devices;
+    // Never freed: the device stays until the process ends, and nothing runs
+    // its teardown after SDL has gone.
+    static TGfxDevices* devices = new TGfxDevices;
+    return *devices;
 }
 
 TGfxDevice& GameDevice() { return GameDevices()[0]; }

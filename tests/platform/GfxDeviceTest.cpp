@@ -1,5 +1,6 @@
 #include "GfxTestDevice.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -213,6 +214,22 @@ TEST_F(GfxDeviceLifeTest, FullScreenScalesTheSamePictureIntoTheWindow)
     EXPECT_FLOAT_EQ(box.Scale, 1.0f);
     EXPECT_FLOAT_EQ(box.OffsetX, 0.0f);
     EXPECT_FLOAT_EQ(box.OffsetY, 0.0f);
+}
+
+TEST(GfxDevices, TheProgramHasOneDeviceInitialisedThroughTheList)
+{
+    TGfxDevices& list = GameDevices();
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(&list[0], &GameDevice());
+    EXPECT_THROW(list[1], std::out_of_range);
+    int configured = 0;
+    const bool ok = list.Initialize([&](TGfxDevice&, TGfxDeviceConfig&) { ++configured; });
+    if (!ok && qvtest::NoContextAtAll(GameDevice().LastError())) GTEST_SKIP() << GameDevice().LastError();
+    ASSERT_TRUE(ok) << GameDevice().LastError();
+    EXPECT_EQ(configured, 1);
+    EXPECT_TRUE(GameDevice().Initialized());
+    list.Finalize();
+    EXPECT_FALSE(GameDevice().Initialized());
 }
 
 } // namespace
