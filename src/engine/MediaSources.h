@@ -1,0 +1,23 @@
+#pragma once
+#include "GfxFonts.h"
+#include "GfxImages.h"
+#include "MediaFonts.h"
+#include "MediaImages.h"
+
+#include <optional>
+
+// Connects a device's image and font lists to the description registries:
+// on the first use of a name they build from the description of that uid.
+
+// What an image is built from; none (logged) when a texture link cannot name
+// a file.
+std::optional<GfxImageSpec> ImageSpecFromDesc(const TImageDesc& desc);
+// What a font is built from; none (logged) unless its glyph sheet is an image
+// description of type 0 in Images.
+std::optional<GfxFontSpec> FontSpecFromDesc(const TFontDesc& desc, const TImageGroups& images);
+
+// Installs the Source callbacks of Images and Fonts over the registries (the
+// global ones unless given), searching with an empty option filter. The
+// registries must outlive the lists.
+void InstallMediaSources(TGfxImages& images, TGfxFonts& fonts, const TImageGroups& imageDescs = ImageDescriptions,
+                         const TFontGroups& fontDescs = FontDescriptions);

@@ -1,0 +1,220 @@
+#include "MediaUtils.h"
+
+#include "Files.h"
+#include "Log.h"
+#include "Strings.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Up to 32 bits of hexadecimal digits, all of the text.
+std::optional<uint32_t> ParseHex(std::string_view digits)
+{
+    if (digits.empty()) return std::nullopt;
+    uint64_t v = 0;
+    for (char c : digits) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return std::nullopt;
+        v = v * 16 + static_cast<uint64_t>(d);
+        if (v > 0xFFFFFFFFull) return std::nullopt;
+    }
+    return static_cast<uint32_t>(v);
+}
+
+constexpr int32_t FourCC(const char (&s)[5])
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned char>(s[0])) |
+                                (static_cast<uint32_t>(static_cast<unsigned char>(s[1])) << 8) |
+                                (static_cast<uint32_t>(static_cast<unsigned char>(s[2])) << 16) |
+                                (static_cast<uint32_t>(static_cast<unsigned char>(s[3])) << 24));
+}
+
+constexpr std::array<std::pair<std::string_view, int32_t>, 48> kFormats = {{
+    {"r8g8b8", 20},         {"a8r8g8b8", 21},      {"x8r8g8b8", 22},       {"r5g6b5", 23},
+    {"x1r5g5b5", 24},       {"a1r5g5b5", 25},      {"a4r4g4b4", 26},       {"r3g3b2", 27},
+    {"a8", 28},             {"a8r3g3b2", 29},      {"x4r4g4b4", 30},       {"a2b10g10r10", 31},
+    {"a8b8g8r8", 32},       {"x8b8g8r8", 33},      {"g16r16", 34},         {"a2r10g10b10", 35},
+    {"a16b16g16r16", 36},   {"a8p8", 40},          {"p8", 41},             {"l8", 50},
+    {"a8l8", 51},           {"a4l4", 52},          {"v8u8", 60},           {"l6v5u5", 61},
+    {"x8l8v8u8", 62},       {"q8w8v8u8", 63},      {"v16u16", 64},         {"a2w10v10u10", 67},
+    {"a8x8v8u8", 68},       {"l8x8v8u8", 69},      {"q16w16v16u16", 110},  {"r16f", 111},
+    {"g16r16f", 112},       {"a16b16g16r16f", 113}, {"r32f", 114},         {"g32r32f", 115},
+    {"a32b32g32r32f", 116}, {"cxv8u8", 117},       {"uyvy", FourCC("UYVY")}, {"rgbg", FourCC("RGBG")},
+    {"yuy2", FourCC("YUY2")}, {"grgb", FourCC("GRGB")}, {"dxt1", FourCC("DXT1")}, {"dxt2", FourCC("DXT2")},
+    {"dxt3", FourCC("DXT3")}, {"dxt4", FourCC("DXT4")}, {"dxt5", FourCC("DXT5")}, {"multi2_argb8", FourCC("MET1")},
+}};
+
+} // namespace
+
+bool IsArchiveLink(std::string_view link)
+{
+    if (link.size() < 3) return false;
+    const size_t bar = link.find('|', 1);
+    return bar != std::string_view::npos && bar + 1 < link.size();
+}
+
+std::optional<fs::path> MediaLinkToPath(std::string_view link)
+{
+    std::string text(link.substr(0, link.find('|')));
+    std::replace(text.begin(), text.end(), '/', '\\');
+    text = qv::Trim(text);
+    if (!text.empty() && text[0] == '\\') text.erase(0, 1);
+    // Still rooted, or a drive: a name outside the program folder.
+    const bool absolute = (!text.empty() && text[0] == '\\') || (text.size() >= 2 && text[1] == ':');
+    std::optional<fs::path> path;
+    if (!absolute) path = qv::ResolvePath(qv::ProgramFolder(), text);
+    if (!path) qv::LogError("Media link refused, it leads outside the program folder: " + std::string(link));
+    return path;
+}
+
+std::unique_ptr<qv::XmlElement> LoadMediaXml(std::string_view link)
+{
+    if (IsArchiveLink(link)) throw EMediaError(kArchiveNotSupported);
+    const auto path = MediaLinkToPath(link);
+    if (!path) return nullptr;
+    std::error_code ec;
+    if (!fs::is_regular_file(*path, ec)) {
+        qv::LogError("Media file not found: " + path->string());
+        return nullptr;
+    }
+    return qv::LoadXmlFile(*path);
+}
+
+int32_t ParseInt(std::string_view text, int32_t def)
+{
+    const std::string t = qv::Trim(text);
+    std::string_view s = t;
+    bool negative = false;
+    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
+        negative = s[0] == '-';
+        s.remove_prefix(1);
+    }
+    int64_t v;
+    if (!s.empty() && s[0] == '$') {
+        const auto hex = ParseHex(s.substr(1));
+        if (!hex) return def;
+        v = static_cast<int32_t>(*hex); // eight digits reach the sign bit
+    } else {
+        if (s.empty() || s.size() > 10) return def;
+        uint64_t u = 0;
+        for (char c : s) {
+            if (c < '0' || c > '9') return def;
+            u = u * 10 + static_cast<uint64_t>(c - '0');
+        }
+        if (u > (negative ? 2147483648ull : 2147483647ull)) return def;
+        v = static_cast<int64_t>(u);
+    }
+    if (negative) v = -v;
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+
+int32_t ParseIndex(std::string_view text) { return ParseInt(text, -1); }
+
+bool ParseBool(std::string_view text, bool def)
+{
+    const std::string t = qv::LowerCase(text);
+    if (t == "yes" || t == "true") return true;
+    if (t == "no" || t == "false") return false;
+    return def;
+}
+
+double ParseFloat(std::string_view text, double def)
+{
+    const std::string t = qv::Trim(text);
+    std::string_view s = t;
+    if (!s.empty() && s[0] == '+') s.remove_prefix(1);
+    if (s.empty() || (t[0] == '+' && s[0] == '-') || s[0] == '+') return def;
+    double v = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+    if (ec != std::errc() || end != s.data() + s.size() || !std::isfinite(v)) return def;
+    return v;
+}
+
+uint32_t ParseColorKey(std::string_view text, uint32_t def)
+{
+    const std::string t = qv::LowerCase(text);
+    if (t == "source" || t == "auto" || t == "none") return def;
+    if (t.size() > 1 && t[0] == '#') {
+        const auto v = ParseHex(std::string_view(t).substr(1));
+        return v ? (*v | 0xFF000000u) : 0xFF000000u;
+    }
+    if (t.size() > 1 && t[0] == '$') return ParseHex(std::string_view(t).substr(1)).value_or(0u);
+    return 0xFFFFFFFFu;
+}
+
+int32_t ParseFormatName(std::string_view name)
+{
+    const std::string t = qv::LowerCase(name);
+    for (const auto& [n, code] : kFormats)
+        if (n == t) return code;
+    return 0;
+}
+
+uint8_t ParseImageType(std::string_view text)
+{
+    const std::string t = qv::LowerCase(text);
+    if (t == "surface") return 1;
+    if (t == "draft") return 2;
+    return 0;
+}
+
+bool IsBitmapFontType(std::string_view text) { return qv::LowerCase(text) == "bitmap"; }
+
+namespace qv {
+
+namespace {
+
+void ReadMediaFile(std::string_view link, std::string_view groupElement,
+              const std::function<void(const XmlElement&)>& group, std::vector<fs::path>& reading)
+{
+    if (!IsArchiveLink(link)) {
+        const auto path = MediaLinkToPath(link);
+        if (!path) return;
+        const fs::path key = path->lexically_normal();
+        if (std::find(reading.begin(), reading.end(), key) != reading.end()) {
+            LogError("Media include refused, it leads back to a file being read: " + key.string());
+            return;
+        }
+        reading.push_back(key);
+    }
+    const auto root = LoadMediaXml(link);
+    if (root && root->Name == "media") {
+        for (const auto& child : root->Children) {
+            if (child->Name == groupElement) {
+                group(*child);
+            } else if (child->Name == "resource") {
+                const std::string& source = child->Attr("source");
+                if (!source.empty()) ReadMediaFile(source, groupElement, group, reading);
+            }
+        }
+    } else if (root) {
+        LogError("Not a media description file: " + std::string(link));
+    }
+    if (!IsArchiveLink(link)) reading.pop_back();
+}
+
+} // namespace
+
+void ReadMediaDescriptions(std::string_view link, std::string_view groupElement,
+                           const std::function<void(const XmlElement&)>& group)
+{
+    std::vector<fs::path> reading;
+    ReadMediaFile(link, groupElement, group, reading);
+}
+
+} // namespace qv

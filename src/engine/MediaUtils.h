@@ -1,0 +1,63 @@
+#pragma once
+#include "XmlReader.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Links between media files, the loader of media description files and the
+// parsers of their attribute values.
+
+// Raised for a link of the archive form: no archive format is registered.
+class EMediaError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kArchiveNotSupported = "The specified archive format is not supported";
+
+// A "|" at the second character or later that is not the last one, in a text
+// of at least three characters: an entry inside an archive.
+bool IsArchiveLink(std::string_view link);
+
+// The file behind a plain link, below the program folder: everything from the
+// first "|" is dropped, "/" counts as "\", blanks around it are trimmed and
+// one leading separator is dropped; each component is then matched without
+// regard to case. None, logged, when the link would leave the program folder
+// (an absolute path or a ".." component).
+std::optional<std::filesystem::path> MediaLinkToPath(std::string_view link);
+
+// The root element of the XML file behind a link, or none (a missing file,
+// a refused link and a parse error are logged). Throws EMediaError for a
+// link of the archive form.
+std::unique_ptr<qv::XmlElement> LoadMediaXml(std::string_view link);
+
+// Value parsers; malformed text gives the default.
+int32_t ParseInt(std::string_view text, int32_t def); // decimal, or hexadecimal after "$"
+int32_t ParseIndex(std::string_view text);            // an integer, or -1
+bool ParseBool(std::string_view text, bool def);       // yes/true, no/false, any case
+double ParseFloat(std::string_view text, double def);  // "." always separates decimals
+// "source", "auto", "none": the default; "#hex": alpha forced to 255;
+// "$hex": as written; anything else: 0xFFFFFFFF.
+uint32_t ParseColorKey(std::string_view text, uint32_t def);
+// The pixel format code of a format name (any case); 0 when unknown.
+int32_t ParseFormatName(std::string_view name);
+// "surface" 1, "draft" 2, anything else 0.
+uint8_t ParseImageType(std::string_view text);
+bool IsBitmapFontType(std::string_view text);
+
+namespace qv {
+
+// Reads the media description file behind Link: each child of its "media"
+// root named GroupElement goes to Group, and each "resource" child is read
+// the same way at once, before the next child. A resource that leads back to
+// a file being read is refused and logged. EMediaError passes through.
+void ReadMediaDescriptions(std::string_view link, std::string_view groupElement,
+                           const std::function<void(const XmlElement&)>& group);
+
+} // namespace qv

@@ -1,0 +1,210 @@
+#include "SoundLib.h"
+
+#include "Files.h"
+#include "Log.h"
+#include "Numbers.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr int MaxChannels = 256;
+
+class TSdlSoundLib final : public TSoundLib {
+public:
+    ~TSdlSoundLib() override { Free(); }
+
+    int32_t Init() override
+    {
+        if (Started) return 1;
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            qv::LogError(std::string("Audio device: ") + SDL_GetError());
+            return slErrNotStarted;
+        }
+        Mix_Init(MIX_INIT_OGG);
+        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+            qv::LogError(std::string("Audio mixer: ") + Mix_GetError());
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return slErrNotStarted;
+        }
+        Owners.assign(static_cast<size_t>(Mix_AllocateChannels(32)), Owner{});
+        Started = true;
+        return 1;
+    }
+
+    void Free() override
+    {
+        if (!Started) return;
+        Mix_HaltChannel(-1);
+        for (auto& [handle, chunk] : Samples) Mix_FreeChunk(chunk);
+        Samples.clear();
+        Plays.clear();
+        Owners.clear();
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        Started = false;
+    }
+
+    // SDL2_mixer has no listener; the factors are kept so they read back.
+    int32_t Listener_SetRolloffFactor(float f) override { return SetFactor(Rolloff, f); }
+    int32_t Listener_SetDistanceFactor(float f) override { return SetFactor(Distance, f); }
+    int32_t Listener_SetDopplerFactor(float f) override { return SetFactor(Doppler, f); }
+    int32_t Listener_GetRolloffFactor(float* f) override { return GetFactor(Rolloff, f); }
+    int32_t Listener_GetDistanceFactor(float* f) override { return GetFactor(Distance, f); }
+    int32_t Listener_GetDopplerFactor(float* f) override { return GetFactor(Doppler, f); }
+
+    int32_t Sample_LoadFile(const std::string& path, bool /*inMemory*/, int32_t /*flags*/) override
+    {
+        if (!Started) return slErrNotStarted;
+        const auto bytes = qv::ReadFile(path);
+        if (!bytes) return slErrFile;
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        // Closed here: the mixer does not free the stream itself when it
+        // cannot recognise the data. The chunk is decoded whole, so nothing
+        // keeps pointing into Bytes.
+        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (!chunk) return slErrDecode;
+        const int32_t handle = NextHandle++;
+        Samples[handle] = chunk;
+        return handle;
+    }
+
+    int32_t Sample_Play3DEx(int32_t sample, int32_t loop, int32_t paused, int32_t /*reserved*/,
+                            const float* position, const float* /*velocity*/, int32_t /*priority*/, int32_t volume,
+                            int32_t /*frequency*/, float minDistance, float maxDistance) override
+    {
+        if (!position || !(minDistance > 0.0f) || !(maxDistance >= minDistance)) return slErrArgument;
+        const double x = position[0], y = position[1], z = position[2];
+        const Uint8 distance = MixerDistance(std::sqrt(x * x + y * y + z * z), minDistance, maxDistance);
+        const double degrees = std::atan2(x, z) * 180.0 / std::numbers::pi; // 0 ahead, 90 to the right
+        const auto angle = static_cast<Sint16>((qv::Round(degrees) + 360) % 360);
+        return Play(sample, loop, paused, volume, [&](int ch) { Mix_SetPosition(ch, angle, distance); });
+    }
+
+    int32_t Sample_PlayEx(int32_t sample, int32_t loop, int32_t paused, int32_t /*reserved*/, int32_t pan,
+                          int32_t volume, int32_t /*frequency*/, int32_t /*priority*/) override
+    {
+        pan = std::clamp(pan, 0, 255);
+        return Play(sample, loop, paused, volume, [&](int ch) {
+            if (pan == 128) return;
+            const int left = pan < 128 ? 255 : (255 - pan) * 255 / 127;
+            const int right = pan > 128 ? 255 : pan * 255 / 128;
+            Mix_SetPanning(ch, static_cast<Uint8>(left), static_cast<Uint8>(right));
+        });
+    }
+
+    int32_t Channel_Status(int32_t handle) override
+    {
+        if (handle <= 0 || handle >= NextHandle) return slErrNoChannel;
+        const auto it = Plays.find(handle);
+        if (it == Plays.end() || !Started) return slStopped;
+        const int ch = it->second;
+        if (Owners[static_cast<size_t>(ch)].Play != handle || !Mix_Playing(ch)) return slStopped;
+        // A paused channel still counts as playing to the mixer.
+        return Mix_Paused(ch) ? slPaused : slPlaying;
+    }
+
+    int32_t Sample_Stop(int32_t sample) override
+    {
+        if (!Started) return slErrNotStarted;
+        if (!Samples.count(sample)) return slErrNoSample;
+        HaltSample(sample);
+        return 0;
+    }
+
+    int32_t Sample_Unload(int32_t sample) override
+    {
+        if (!Started) return slErrNotStarted;
+        const auto it = Samples.find(sample);
+        if (it == Samples.end()) return slErrNoSample;
+        HaltSample(sample);
+        Mix_FreeChunk(it->second);
+        Samples.erase(it);
+        return 0;
+    }
+
+private:
+    struct Owner {
+        int32_t Play = 0;
+        int32_t Sample = 0;
+    };
+
+    static int32_t SetFactor(float& slot, float f)
+    {
+        if (!(f >= 0.0f) || !std::isfinite(f)) return slErrArgument;
+        slot = f;
+        return 0;
+    }
+    static int32_t GetFactor(float slot, float* f)
+    {
+        if (!f) return slErrArgument;
+        *f = slot;
+        return 0;
+    }
+
+    template <typename Place>
+    int32_t Play(int32_t sample, int32_t loop, int32_t paused, int32_t volume, Place place)
+    {
+        if (!Started) return slErrNotStarted;
+        const auto it = Samples.find(sample);
+        if (it == Samples.end()) return slErrNoSample;
+        const int ch = FreeChannel();
+        if (ch < 0) return slErrNoChannel;
+        // Effects and volume stay on a mixer channel from play to play.
+        Mix_UnregisterAllEffects(ch);
+        Mix_Volume(ch, static_cast<int>(qv::Round(std::clamp(volume, 0, 100) * MIX_MAX_VOLUME / 100.0)));
+        place(ch);
+        if (Mix_PlayChannel(ch, it->second, loop ? -1 : 0) < 0) return slErrMixer;
+        if (paused) Mix_Pause(ch);
+        const int32_t handle = NextHandle++;
+        const Owner old = Owners[static_cast<size_t>(ch)];
+        if (old.Play) Plays.erase(old.Play);
+        Owners[static_cast<size_t>(ch)] = {handle, sample};
+        Plays[handle] = ch;
+        return handle;
+    }
+
+    int FreeChannel()
+    {
+        int ch = Mix_GroupAvailable(-1);
+        if (ch >= 0 || Owners.size() >= MaxChannels) return ch;
+        Owners.resize(static_cast<size_t>(Mix_AllocateChannels(static_cast<int>(Owners.size()) + 16)));
+        return Mix_GroupAvailable(-1);
+    }
+
+    void HaltSample(int32_t sample)
+    {
+        for (size_t ch = 0; ch < Owners.size(); ++ch)
+            if (Owners[ch].Sample == sample && Owners[ch].Play) Mix_HaltChannel(static_cast<int>(ch));
+    }
+
+    bool Started = false;
+    int32_t NextHandle = 1; // shared by samples and plays: no handle is ever handed out twice
+    std::unordered_map<int32_t, Mix_Chunk*> Samples;
+    std::unordered_map<int32_t, int> Plays; // play handle -> mixer channel
+    std::vector<Owner> Owners;              // per mixer channel: its last play
+    float Rolloff = 1.0f;
+    float Distance = 1.0f;
+    float Doppler = 1.0f;
+};
+
+} // namespace
+
+uint8_t MixerDistance(double distance, double minDistance, double maxDistance)
+{
+    if (!(distance > minDistance) || !(minDistance > 0.0)) return 0;
+    const double gain = minDistance / std::min(distance, std::max(maxDistance, minDistance));
+    return static_cast<uint8_t>(std::clamp<int64_t>(qv::Round(255.0 * (1.0 - gain)), 0, 255));
+}
+
+std::unique_ptr<TSoundLib> CreateSdlSoundLib() { return std::make_unique<TSdlSoundLib>(); }

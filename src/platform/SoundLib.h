@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The sound library as the sound system calls it. Handles of samples and of
+// channels are numbers above 0 that are never handed out twice, so a stale
+// handle can never name a newer sample or play. Results below 0 are errors.
+class TSoundLib {
+public:
+    virtual ~TSoundLib() = default;
+
+    // Starts the library (no settings); above 0 on success.
+    virtual int32_t Init() = 0;
+    virtual void Free() = 0;
+
+    // Listener factors; a negative result refuses the value.
+    virtual int32_t Listener_SetRolloffFactor(float factor) = 0;
+    virtual int32_t Listener_SetDistanceFactor(float factor) = 0;
+    virtual int32_t Listener_SetDopplerFactor(float factor) = 0;
+    virtual int32_t Listener_GetRolloffFactor(float* factor) = 0;
+    virtual int32_t Listener_GetDistanceFactor(float* factor) = 0;
+    virtual int32_t Listener_GetDopplerFactor(float* factor) = 0;
+
+    // An Ogg (or WAV) file. InMemory false asks for streaming, which the
+    // SDL2_mixer backend also serves from memory. The sample handle, or an error.
+    virtual int32_t Sample_LoadFile(const std::string& path, bool inMemory, int32_t flags) = 0;
+
+    // A play in space: Position and Velocity are three floats each; the
+    // volume falls as MinDistance / distance between MinDistance and
+    // MaxDistance and stays at its far value beyond. Loop 1 repeats forever;
+    // Paused non-zero starts the channel paused; Volume 0..100; Frequency 0
+    // plays at the sample's own rate. The channel handle, or an error.
+    virtual int32_t Sample_Play3DEx(int32_t sample, int32_t loop, int32_t paused, int32_t reserved,
+                                    const float* position, const float* velocity, int32_t priority, int32_t volume,
+                                    int32_t frequency, float minDistance, float maxDistance) = 0;
+    // A plain play; Pan 0 left .. 128 centre .. 255 right.
+    virtual int32_t Sample_PlayEx(int32_t sample, int32_t loop, int32_t paused, int32_t reserved, int32_t pan,
+                                  int32_t volume, int32_t frequency, int32_t priority) = 0;
+
+    // slPlaying, slPaused or slStopped (also once the play has ended or the
+    // mixer gave its channel to another play); an error for a handle never
+    // handed out.
+    virtual int32_t Channel_Status(int32_t channel) = 0;
+    // Stops every channel playing the sample.
+    virtual int32_t Sample_Stop(int32_t sample) = 0;
+    // Stops and frees the sample; its handle is dead from now on.
+    virtual int32_t Sample_Unload(int32_t sample) = 0;
+};
+
+enum : int32_t {
+    slStopped = 0,
+    slPlaying = 1,
+    slPaused = 2,
+    slErrNotStarted = -1,
+    slErrFile = -2,       // the file cannot be read
+    slErrDecode = -3,     // the file is not a sound the mixer can decode
+    slErrNoSample = -4,   // a sample handle that is not loaded
+    slErrNoChannel = -5,  // no mixer channel free, or a channel handle never handed out
+    slErrArgument = -6,
+    slErrMixer = -7,
+};
+
+// The mixer's distance (0 near .. 255 silent, linear in volume) of a play at
+// Distance: full volume up to MinDistance, MinDistance / Distance beyond, held
+// at its MaxDistance value further out.
+uint8_t MixerDistance(double distance, double minDistance, double maxDistance);
+
+// The SDL2_mixer backend; SDL's audio device opens in Init.
+std::unique_ptr<TSoundLib> CreateSdlSoundLib();

@@ -1,0 +1,92 @@
+#include "MediaSources.h"
+#include "MediaTestSupport.h"
+#include "RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The fixture set: "/quorvale.xml" with a sheet of 2 x 2 cells, a glyph
+// sheet, an image whose texture is missing, a surface, and an included
+// font file whose fonts share one font description file.
+class MediaSources : public ::testing::Test {
+protected:
+    MediaSources() : Scope(qvtest::TestDataDir() / "media"), Images(&Factory), Fonts(&Images, &Canvas)
+    {
+        ImageDescs.LoadDescriptions("/quorvale.xml");
+        FontDescs.LoadDescriptions("/quorvale.xml");
+        InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
+        Images.OnResolveFailed = [this](const std::string& name) { Failed.push_back(name); };
+        Fonts.OnResolveFailed = [this](const std::string& name) { Failed.push_back(name); };
+    }
+
+    mediatest::ProgramFolderScope Scope;
+    mediatest::LogCapture Log;
+    TImageGroups ImageDescs;
+    TFontGroups FontDescs;
+    THeadlessTextureFactory Factory;
+    TRecordingCanvas Canvas;
+    TGfxImages Images;
+    TGfxFonts Fonts;
+    std::vector<std::string> Failed;
+};
+
+TEST_F(MediaSources, ImagesResolveByNameInAnyCase)
+{
+    TGfxImage* sheet = Images.Image("SHEET");
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(Images.Image("sheet"), sheet);
+    EXPECT_EQ(sheet->PatternSize, (TPoint2{20, 16}));
+    EXPECT_EQ(sheet->PaddingSize, (TPoint2{4, 2}));
+    EXPECT_EQ(sheet->PatternCount, 4);
+    ASSERT_EQ(sheet->Textures.size(), 1u);
+    EXPECT_EQ(sheet->Textures[0]->Width, 40);
+    EXPECT_EQ(sheet->Textures[0]->Height, 32);
+    int32_t texture = -1;
+    TIntRect rect;
+    ASSERT_TRUE(sheet->PatternRect(3, texture, rect));
+    EXPECT_EQ(rect, (TIntRect{22, 17, 38, 31}));
+
+    TGfxImage* target = Images.Image("Target");
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->Textures[0]->Width, 64);
+    EXPECT_TRUE(Failed.empty());
+}
+
+TEST_F(MediaSources, UnresolvedNamesRaiseTheEventWithTheName)
+{
+    EXPECT_EQ(Images.Image("NoSuchImage"), nullptr);
+    EXPECT_EQ(Images.Image("Broken"), nullptr); // its texture file is missing
+    EXPECT_EQ(Fonts.Font("NoSuchFont"), nullptr);
+    EXPECT_EQ(Fonts.Font("OnSurface"), nullptr); // glyph sheet is a surface
+    EXPECT_EQ(Fonts.Font("NoSheet"), nullptr);   // glyph sheet has no description
+    EXPECT_EQ(Failed, (std::vector<std::string>{"NoSuchImage", "Broken", "NoSuchFont", "OnSurface", "NoSheet"}));
+}
+
+TEST_F(MediaSources, FontAdvancesFollowTheSpaceFactorAndInterleave)
+{
+    TGfxNativeFont* font = Fonts.Font("SMALL");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(Fonts.Font("small"), font);
+    ASSERT_NE(font->Glyphs, nullptr);
+    EXPECT_EQ(font->Glyphs->PatternSize, (TPoint2{18, 20}));
+    EXPECT_EQ(font->Glyphs->PatternCount, 4);
+    // Space 0.5 of a cell 18 wide: (18 - 2) x 0.5 = 8 for every character
+    // without a listed width, less the interleave of 1 when it has a cell.
+    EXPECT_EQ(font->AdvanceOf('A'), 7);
+    EXPECT_EQ(font->AdvanceOf('B'), 11); // listed 12
+    EXPECT_EQ(font->AdvanceOf('D'), 7);
+    EXPECT_EQ(font->AdvanceOf('E'), 8); // outside the sheet
+    EXPECT_EQ(font->AdvanceOf(' '), 8);
+    EXPECT_FLOAT_EQ(font->TextWidth("AZB"), 26.0f);
+
+    std::vector<std::pair<int32_t, float>> drawn;
+    font->Layout("AZB", 0, 0, [&](int32_t glyph, float x, float, float, float) { drawn.emplace_back(glyph, x); });
+    EXPECT_EQ(drawn, (std::vector<std::pair<int32_t, float>>{{0, 0.0f}, {1, 15.0f}}));
+    EXPECT_TRUE(Failed.empty());
+}
+
+} // namespace

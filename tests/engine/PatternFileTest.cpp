@@ -1,0 +1,110 @@
+#include "Files.h"
+#include "GfxSpritePattern.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+enum class Fails { No, File, Convert, List };
+
+// The program folder set for one test, put back afterwards.
+class ProgramFolderAt {
+public:
+    explicit ProgramFolderAt(const std::filesystem::path& folder) : Old(qv::ProgramFolder())
+    {
+        qv::SetProgramFolder(folder);
+    }
+    ~ProgramFolderAt() { qv::SetProgramFolder(Old); }
+
+private:
+    std::filesystem::path Old;
+};
+
+Fails Load(TSpriteExPattern& s, const std::string& sheet)
+{
+    try {
+        s.LoadPatterns(sheet);
+        return Fails::No;
+    } catch (const qv::EFileError&) {
+        return Fails::File;
+    } catch (const EConvertError&) {
+        return Fails::Convert;
+    } catch (const EPatternListError&) {
+        return Fails::List;
+    }
+}
+
+} // namespace
+
+TEST(PatternFile, FixturesThroughTheProgramFolder)
+{
+    // The fixtures lie in tests/data/patterns, found as "\data\patterns\" + name + ".txt".
+    ProgramFolderAt folder(qvtest::TestDataDir().parent_path());
+    struct Case {
+        const char* sheet;
+        Fails fails;
+        int32_t count;
+        std::vector<TPattern> read; // what GetPattern gives for 0 .. count - 1
+    } cases[] = {
+        {"crlf",
+         Fails::No,
+         3,
+         {{0, "Cage", 0, 0, 10, 20}, {1, "star 2", 10, -4, 5, 5}, {2, "Cage", 30, 40, 1, 2}}},
+        {"CRLF", Fails::No, 3, {{0, "Cage", 0, 0, 10, 20}, {1, "star 2", 10, -4, 5, 5}, {2, "Cage", 30, 40, 1, 2}}},
+        {"short", Fails::No, 3, {{0, "first", 1, 2, 3, 4}, {1, "second", 5, 6, 7, 8}, {}}},
+        {"extra", Fails::No, 1, {{0, "only", 1, 2, 3, 4}}},
+        {"blanks", Fails::No, 2, {{0, " a b ", 7, 8, -9, 10}, {}}},
+        // Failures keep what was read before them.
+        {"badnumber", Fails::Convert, 2, {{0, "x", 1, 0, 0, 0}, {}}},
+        {"cutshort", Fails::List, 2, {{0, "x", 1, 2, 3, 4}, {1, "y", 5, 0, 0, 0}}},
+        {"badcount", Fails::Convert, 0, {}},
+        {"empty", Fails::List, 0, {}},
+        {"missing", Fails::File, 0, {}},
+        {"..\\patterns\\crlf", Fails::File, 0, {}},
+    };
+    for (const auto& c : cases) {
+        TSpriteExPattern s(nullptr);
+        EXPECT_EQ(Load(s, c.sheet), c.fails) << c.sheet;
+        EXPECT_EQ(s.PatternCount, c.count) << c.sheet;
+        for (int32_t i = 0; i < c.count; ++i) EXPECT_EQ(s.GetPattern(i), c.read[i]) << c.sheet << " record " << i;
+        EXPECT_EQ(s.GetPattern(c.count), TPattern{}) << c.sheet;
+        EXPECT_EQ(s.GetPattern(-1), TPattern{}) << c.sheet;
+    }
+}
+
+TEST(PatternFile, CountBeyondTheFileAsksForNoMemory)
+{
+    std::vector<TPattern> patterns;
+    int32_t count = 0;
+    qv::ReadPatternList({"2000000000", "a", "1", "2", "3", "4"}, patterns, count);
+    EXPECT_EQ(count, 2000000000);
+    ASSERT_EQ(patterns.size(), 1u);
+    EXPECT_EQ(patterns[0], (TPattern{0, "a", 1, 2, 3, 4}));
+    EXPECT_THROW(qv::ReadPatternList({"-1"}, patterns, count), EConvertError);
+    EXPECT_THROW(qv::ReadPatternList({"99999999999"}, patterns, count), EConvertError);
+}
+
+TEST(PatternFile, WriterRoundTrip)
+{
+    const std::vector<TPattern> list = {{0, "Cage", 0, 0, 10, 20}, {1, "star 2", -3, 4, 5, 6}, {2, "", 7, 8, 9, 10}};
+    const std::string text = qv::WritePatternList(list);
+    EXPECT_EQ(qv::WritePatternList({{0, "a b", 1, -2, 3, 4}}), "1\r\na b\r\n1\r\n-2\r\n3\r\n4\r\n");
+    std::vector<TPattern> back;
+    int32_t count = 0;
+    qv::ReadPatternList(qv::SplitLines(text), back, count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(back, list);
+    EXPECT_EQ(qv::WritePatternList({}), "0\r\n");
+    EXPECT_THROW(qv::WritePatternList({{0, "two\nlines", 0, 0, 0, 0}}), std::invalid_argument);
+
+    // Saved where the game looks, then loaded by a sprite.
+    qvtest::TempDir dir;
+    std::filesystem::create_directories(dir.Path() / "Data" / "Patterns");
+    qv::SavePatternList(dir.Path() / "Data" / "Patterns" / "Sheet.txt", list);
+    ProgramFolderAt folder(dir.Path());
+    TSpriteExPattern s(nullptr);
+    s.LoadPatterns("sheet");
+    EXPECT_EQ(s.Patterns, list);
+    EXPECT_EQ(s.FindPattern("star 2").Left, -3);
+}
