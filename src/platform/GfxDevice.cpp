@@ -26,6 +26,23 @@ int SDLCALL WatchWindow(void* data, SDL_Event* event)
     return 0;
 }
 
+// SDL's video and its OpenGL library start once and stay for the life of the
+// process: a device that is finalised and made again (a test, a failed
+// start) does not reload the driver, and the driver's own allocations stay
+// attributed to it until exit.
+bool StartVideo()
+{
+    static bool started = false;
+    if (started) return true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_GL_LoadLibrary(nullptr) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    started = true;
+    return true;
+}
+
 } // namespace
 
 TLetterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH)
@@ -43,7 +60,6 @@ TLetterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int3
 struct TGfxDevice::Impl {
     SDL_Window* Window = nullptr;
     SDL_GLContext Context = nullptr;
-    bool VideoUp = false;
     bool Watching = false;
     GLuint Fbo = 0;
     GLuint ColorBuffer = 0;
@@ -124,8 +140,7 @@ bool TGfxDevice::Initialize(const ConfigureProc& configure)
     };
     if (!ValidSize(Params.Width, Params.Height)) return fail("Invalid back buffer size");
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("Cannot start SDL video: ") + SDL_GetError());
-    P->VideoUp = true;
+    if (!StartVideo()) return fail(std::string("Cannot start SDL video: ") + SDL_GetError());
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -183,10 +198,6 @@ void TGfxDevice::Finalize()
     if (P->Window) {
         SDL_DestroyWindow(P->Window);
         P->Window = nullptr;
-    }
-    if (P->VideoUp) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        P->VideoUp = false;
     }
     IsLost = false;
 }
