@@ -32,14 +32,16 @@ int SDLCALL WatchWindow(void* data, SDL_Event* event)
 // attributed to it until exit.
 bool StartVideo()
 {
-    static bool started = false;
-    if (started) return true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+    static bool glLoaded = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        // Not up yet, or shut down by someone since: the library goes with it.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        glLoaded = false;
     }
-    started = true;
+    if (!glLoaded) {
+        if (SDL_GL_LoadLibrary(nullptr) != 0) return false;
+        glLoaded = true;
+    }
     return true;
 }
 
