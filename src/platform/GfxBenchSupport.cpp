@@ -35,7 +35,8 @@ TGfxBareQuadLoop::TGfxBareQuadLoop(TGfxDevice& device) : P(std::make_unique<Impl
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(V), reinterpret_cast<void*>(offsetof(V, U)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V), reinterpret_cast<void*>(offsetof(V, Color)));
+    glVertexAttribPointer(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(V),
+                          reinterpret_cast<void*>(offsetof(V, Color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, P->Ibo);
     glBindVertexArray(0);
 }

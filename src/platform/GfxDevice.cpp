@@ -15,6 +15,36 @@ constexpr int32_t MaxBackBuffer = 8192;
 
 bool ValidSize(int32_t w, int32_t h) { return w > 0 && h > 0 && w <= MaxBackBuffer && h <= MaxBackBuffer; }
 
+// Keeps the letterbox right whenever the window changes size, whoever reads
+// the events.
+int SDLCALL WatchWindow(void* data, SDL_Event* event)
+{
+    auto* device = static_cast<TGfxDevice*>(data);
+    if (event->type == SDL_WINDOWEVENT && event->window.windowID == device->WindowId() &&
+        (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event->window.event == SDL_WINDOWEVENT_RESIZED))
+        device->UpdateLetterbox();
+    return 0;
+}
+
+// SDL's video and its OpenGL library start once and stay for the life of the
+// process: a device that is finalised and made again (a test, a failed
+// start) does not reload the driver, and the driver's own allocations stay
+// attributed to it until exit.
+bool StartVideo()
+{
+    static bool glLoaded = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        // Not up yet, or shut down by someone since: the library goes with it.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        glLoaded = false;
+    }
+    if (!glLoaded) {
+        if (SDL_GL_LoadLibrary(nullptr) != 0) return false;
+        glLoaded = true;
+    }
+    return true;
+}
+
 } // namespace
 
 TLetterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH)
@@ -32,7 +62,7 @@ TLetterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int3
 struct TGfxDevice::Impl {
     SDL_Window* Window = nullptr;
     SDL_GLContext Context = nullptr;
-    bool VideoUp = false;
+    bool Watching = false;
     GLuint Fbo = 0;
     GLuint ColorBuffer = 0;
     int32_t BufferW = 0;
@@ -112,8 +142,7 @@ bool TGfxDevice::Initialize(const ConfigureProc& configure)
     };
     if (!ValidSize(Params.Width, Params.Height)) return fail("Invalid back buffer size");
 
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("Cannot start SDL video: ") + SDL_GetError());
-    P->VideoUp = true;
+    if (!StartVideo()) return fail(std::string("Cannot start SDL video: ") + SDL_GetError());
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -137,6 +166,8 @@ bool TGfxDevice::Initialize(const ConfigureProc& configure)
     std::string why;
     if (!P->Canvas.CreateResources(why)) return fail(why);
     P->Factory.ContextCreated();
+    SDL_AddEventWatch(WatchWindow, this);
+    P->Watching = true;
     UpdateLetterbox();
     IsLost = false;
 
@@ -147,6 +178,10 @@ bool TGfxDevice::Initialize(const ConfigureProc& configure)
 
 void TGfxDevice::Finalize()
 {
+    if (P->Watching) {
+        SDL_DelEventWatch(WatchWindow, this);
+        P->Watching = false;
+    }
     if (P->Context) {
         P->MakeCurrent();
         // Textures go while their context is still there.
@@ -165,10 +200,6 @@ void TGfxDevice::Finalize()
     if (P->Window) {
         SDL_DestroyWindow(P->Window);
         P->Window = nullptr;
-    }
-    if (P->VideoUp) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        P->VideoUp = false;
     }
     IsLost = false;
 }
@@ -335,8 +366,10 @@ void TGfxDevices::Finalize()
 
 TGfxDevices& GameDevices()
 {
-    static TGfxDevices devices;
-    return devices;
+    // Never freed: the device stays until the process ends, and nothing runs
+    // its teardown after SDL has gone.
+    static TGfxDevices* devices = new TGfxDevices;
+    return *devices;
 }
 
 TGfxDevice& GameDevice() { return GameDevices()[0]; }

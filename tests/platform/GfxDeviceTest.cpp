@@ -1,5 +1,6 @@
 #include "GfxTestDevice.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,47 @@ TEST_F(GfxDeviceLifeTest, TexturesMayOutliveTheirDevice)
     Device.Finalize();
     kept.reset(); // must not call into the library without a context
     EXPECT_EQ(Device.Images().Count(), 0u);
+}
+
+
+TEST_F(GfxDeviceLifeTest, FullScreenScalesTheSamePictureIntoTheWindow)
+{
+    const bool ok = Init([](TGfxDevice&, TGfxDeviceConfig& config) { config.Windowed = false; });
+    if (Skip) GTEST_SKIP() << "No OpenGL context: " << Device.LastError();
+    ASSERT_TRUE(ok) << Device.LastError();
+    // The picture fills the screen along one side at least.
+    TLetterbox box = Application().Letterbox();
+    EXPECT_GT(box.Scale, 0.0f);
+    EXPECT_TRUE(box.OffsetX == 0.0f || box.OffsetY == 0.0f) << box.OffsetX << "," << box.OffsetY;
+    Device.RenderFrame(0xFF0000FFu, [&] { Device.Canvas().FillRect(0, 0, 10, 10, ColorQuad(0xFFFF0000u), fxBlend); });
+    qv::TPixels frame = Device.ReadPixels();
+    EXPECT_EQ(frame.Width, 800);
+    EXPECT_EQ(frame.Height, 600);
+    EXPECT_TRUE(RgbNear(frame.At(5, 5), 0xFF0000));
+    EXPECT_TRUE(RgbNear(frame.At(799, 599), 0x0000FF));
+
+    // Back to a window of the picture's own size: no scaling, no bars.
+    EXPECT_TRUE(Device.SetSize(800, 600, true));
+    box = Application().Letterbox();
+    EXPECT_FLOAT_EQ(box.Scale, 1.0f);
+    EXPECT_FLOAT_EQ(box.OffsetX, 0.0f);
+    EXPECT_FLOAT_EQ(box.OffsetY, 0.0f);
+}
+
+TEST(GfxDevices, TheProgramHasOneDeviceInitialisedThroughTheList)
+{
+    TGfxDevices& list = GameDevices();
+    ASSERT_EQ(list.Count(), 1u);
+    EXPECT_EQ(&list[0], &GameDevice());
+    EXPECT_THROW(list[1], std::out_of_range);
+    int configured = 0;
+    const bool ok = list.Initialize([&](TGfxDevice&, TGfxDeviceConfig&) { ++configured; });
+    if (!ok && qvtest::NoContextAtAll(GameDevice().LastError())) GTEST_SKIP() << GameDevice().LastError();
+    ASSERT_TRUE(ok) << GameDevice().LastError();
+    EXPECT_EQ(configured, 1);
+    EXPECT_TRUE(GameDevice().Initialized());
+    list.Finalize();
+    EXPECT_FALSE(GameDevice().Initialized());
 }
 
 } // namespace

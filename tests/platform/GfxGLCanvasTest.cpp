@@ -1,5 +1,6 @@
 #include "GfxTestDevice.h"
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -391,20 +392,45 @@ TEST_F(GfxDeviceTest, FontTextRunsItsGradientOverTheGlyphCell)
     };
     TGfxNativeFont* font = Device.Fonts().Font("Test");
     ASSERT_NE(font, nullptr);
-    font->TextOut("AB", 300, 300, Red, Blue);
-    const qv::TPixels frame = Frame();
-    // Row k of a 10-row cell sits at (k + 0.5) / 10 of the way down.
-    struct Row {
-        int32_t Y;
-        uint32_t Expected;
+    struct Case {
+        int32_t Scale;   // 16.16
+        int32_t Spacing; // added to each advance
     };
-    const Row rows[] = {{0, 0xF2000D}, {4, 0x8C0073}, {5, 0x73008C}, {9, 0x0D00F2}};
-    for (int32_t x : {300, 307, 309, 312}) // both glyphs, their edge columns included
-        for (const Row& r : rows)
-            EXPECT_TRUE(RgbNear(frame.At(x, 300 + r.Y), r.Expected, 3)) << "x " << x << " row " << r.Y;
-    // Between the glyphs, right of B's ink, above and below the cell: nothing.
-    for (auto [x, y] : {std::pair{308, 305}, {313, 305}, {303, 299}, {303, 310}})
-        EXPECT_TRUE(RgbNear(frame.At(x, y), 0x000000)) << x << "," << y;
+    const Case cases[] = {{65536, 0}, {131072, 0}, {65536, 3}};
+    int32_t top = 0;
+    for (const Case& c : cases) {
+        font->Scale = c.Scale;
+        font->Spacing = c.Spacing;
+        font->TextOut("AB", 300, static_cast<float>(top), Red, Blue);
+        top += 40;
+    }
+    const qv::TPixels frame = Frame();
+    // The colour of row k of a cell H rows high: its centre lies (k + 0.5) / H down.
+    auto gradient = [](int32_t k, int32_t h) {
+        const double t = (k + 0.5) / h;
+        const auto r = static_cast<uint32_t>(std::lround(255 * (1 - t)));
+        const auto b = static_cast<uint32_t>(std::lround(255 * t));
+        return (r << 16) | b;
+    };
+    top = 0;
+    for (const Case& c : cases) {
+        const int32_t s = c.Scale / 65536;
+        const int32_t w = 8 * s, h = 10 * s;
+        const int32_t bx = 300 + (9 + c.Spacing) * s, bInk = 4 * s;
+        // Both glyphs at their outermost pixels that a magnified sheet does
+        // not blend with the transparent border: the edges at scale 1.
+        const int32_t in = s - 1;
+        for (int32_t x : {300 + in, 300 + w - 1 - in, bx + in, bx + bInk - 1 - in})
+            for (int32_t k : {in, h / 2 - 1, h / 2, h - 1 - in})
+                EXPECT_TRUE(RgbNear(frame.At(x, top + k), gradient(k, h), 3))
+                    << "scale " << s << " spacing " << c.Spacing << " x " << x << " row " << k;
+        // Right of each glyph's ink, above and below the cell: nothing.
+        for (auto [x, y] : {std::pair{300 + w + in, top + h / 2}, {bx + bInk + in, top + h / 2}, {303, top + h + in}})
+            EXPECT_TRUE(RgbNear(frame.At(x, y), 0x000000)) << "scale " << s << " spacing " << c.Spacing << " at " << x
+                                                           << "," << y;
+        EXPECT_TRUE(RgbNear(frame.At(303, top + 39), 0x000000));
+        top += 40;
+    }
 }
 
 TEST_F(GfxDeviceTest, UnresolvedNamesRaiseTheDeviceEvent)
