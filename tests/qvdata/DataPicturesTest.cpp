@@ -10,6 +10,7 @@
 #include "GfxSpritePatternFile.h"
 #include "MediaSources.h"
 #include "Strings.h"
+#include "XmlReader.h"
 
 #include <gtest/gtest.h>
 
@@ -215,6 +216,37 @@ TEST(ContactSheet, ShowsEveryPictureOfAFreshBuild)
         tallest = std::max(tallest, qvdata::TPixels::LoadPng(dir.Path() / "game" / p.File).Height());
     EXPECT_GT(sheet.Height(), tallest);
     EXPECT_EQ(sheet.AlphaAt(sheet.Width() / 2, sheet.Height() / 2), 255); // opaque throughout
+}
+
+} // namespace
+
+namespace {
+
+// A list box steps its rows by the text height less 8 and highlights from 4
+// below a row's top to 4 above its text height: Memory20 keeps all its ink in
+// that band, so rows neither overlap nor spill out of the highlight.
+TEST(GeneratedFonts, ListFontInkStaysInsideTheRowBand)
+{
+    const auto sheet = qvdata::TPixels::LoadPng(qvdatatest::GameDir() / "fonts" / "memory20.png");
+    const auto desc = qv::LoadXmlFile(qvdatatest::GameDir() / "fonts" / "memory20.xml");
+    ASSERT_NE(desc, nullptr);
+    const int cw = std::stoi(desc->Child("pattern")->Attr("width"));
+    const int ch = std::stoi(desc->Child("pattern")->Attr("height"));
+    const int count = std::stoi(desc->Child("pattern")->Attr("count"));
+    const int textHeight = ch - 2;
+    ASSERT_GT(textHeight - 8, 16) << "rows too close for the list";
+    int inked = 0;
+    for (int cell = 0; cell < count; ++cell) {
+        const int x0 = (cell % (sheet.Width() / cw)) * cw + 1, y0 = (cell / (sheet.Width() / cw)) * ch + 1;
+        for (int y = 0; y < textHeight; ++y)
+            for (int x = 0; x < cw - 2; ++x) {
+                if (sheet.AlphaAt(x0 + x, y0 + y) == 0) continue;
+                ++inked;
+                ASSERT_GE(y, 4) << "cell " << cell;
+                ASSERT_LT(y, textHeight - 4) << "cell " << cell;
+            }
+    }
+    EXPECT_GT(inked, 1000);
 }
 
 } // namespace

@@ -55,7 +55,7 @@ const TRuleCase RuleCases[] = {
      "the emoji font has no picture for U+E000"},
     {"DuplicateObject", "objects.json", [](json& j) { j["sheets"][0]["cells"][1]["name"] = "book"; },
      "object \"book\" is defined twice"},
-    {"FontTooSmall", "fonts.json", [](json& j) { j["fonts"][3]["pixels"] = 7; }, "must be well above 8 pixels"},
+    {"FontTooSmall", "fonts.json", [](json& j) { j["fonts"][0]["pixels"] = 7; }, "must be well above 8 pixels"},
     {"EffectThatNeverEmits", "particles/Fire.json", [](json& j) { j["system"]["lifetime"] = 0; },
      "a system without one never emits"},
     {"EffectWithoutThreads", "particles/Water.json", [](json& j) { j["emission"].erase("threads"); },

@@ -209,7 +209,9 @@ void BuildFonts(const fs::path& file, const fs::path& out, TMediaXml& media, TBu
         const int px = src.Int(f, "pixels");
         if (px < 6 || px > 64) src.Fail("font \"" + name + "\" must be 6 to 64 pixels");
         const TFace face(TextFontFolder() / src.Str(f, "file"));
-        const TBitmapFont font = RenderBitmapFont(face, px, 32, 255);
+        const int margin = src.Int(f, "margin", 0);
+        if (margin < 0 || margin > 8) src.Fail("font \"" + name + "\": the margin must be 0 to 8 pixels");
+        const TBitmapFont font = RenderBitmapFont(face, px, 32, 255, margin);
         // A list box steps its rows by the text height less 8 pixels.
         if (font.TextHeight() <= 8 + 4)
             src.Fail("font \"" + name + "\": its text height " + std::to_string(font.TextHeight()) +

@@ -113,7 +113,7 @@ TPixels RenderLabel(const TFace& face, int pixels, const std::string& text, cons
     return out;
 }
 
-TBitmapFont RenderBitmapFont(const TFace& face, int pixels, int firstLetter, int lastLetter)
+TBitmapFont RenderBitmapFont(const TFace& face, int pixels, int firstLetter, int lastLetter, int margin)
 {
     FT_Face f = face.Face();
     FT_Set_Pixel_Sizes(f, 0, static_cast<FT_UInt>(pixels));
@@ -149,7 +149,7 @@ TBitmapFont RenderBitmapFont(const TFace& face, int pixels, int firstLetter, int
     font.FirstLetter = firstLetter;
     font.GlyphCount = lastLetter - firstLetter + 1;
     font.CellW = widest + 2;
-    font.CellH = asc + desc + 2;
+    font.CellH = asc + desc + 2 + 2 * margin;
     const int rows = (font.GlyphCount + font.Columns - 1) / font.Columns;
     font.Sheet = TPixels(font.CellW * font.Columns, font.CellH * rows);
     TPainter c(font.Sheet);
@@ -157,9 +157,9 @@ TBitmapFont RenderBitmapFont(const TFace& face, int pixels, int firstLetter, int
         const TGlyph& g = glyphs[static_cast<size_t>(i)];
         font.Advances.emplace_back(firstLetter + i, g.Advance);
         if (!g.Shown) continue;
-        const int cx = (i % font.Columns) * font.CellW + 1, cy = (i / font.Columns) * font.CellH + 1;
+        const int cx = (i % font.Columns) * font.CellW + 1, cy = (i / font.Columns) * font.CellH + 1 + margin;
         cairo_save(c);
-        cairo_rectangle(c, cx, cy, font.CellW - 2, font.CellH - 2);
+        cairo_rectangle(c, cx, cy, font.CellW - 2, font.CellH - 2 - 2 * margin);
         cairo_clip(c);
         cairo_set_source_surface(c, g.Pixels.Surface(), cx + g.Left, cy + asc - g.Top);
         cairo_paint(c);

@@ -48,7 +48,8 @@ struct TBitmapFont {
     int TextHeight() const { return CellH - 2; }
 };
 
-TBitmapFont RenderBitmapFont(const TFace& face, int pixels, int firstLetter, int lastLetter);
+// Margin blank rows are left above and below the ink of every cell.
+TBitmapFont RenderBitmapFont(const TFace& face, int pixels, int firstLetter, int lastLetter, int margin = 0);
 
 // The font description file of a bitmap font.
 std::string FontDescXml(const TBitmapFont& font, int interleave);
