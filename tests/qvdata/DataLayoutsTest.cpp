@@ -50,6 +50,10 @@ TEST(GeneratedLayouts, SkinSampleLoadsWithItsCellsAndFonts)
     ASSERT_NE(gui.FindAs<TQVCheckbox>("chkSkinSample"), nullptr);
     EXPECT_EQ(gui.FindAs<TQVEdit>("edtSkinSample")->Text, "Merlin");
     EXPECT_EQ(gui.FindAs<TQVPicture>("picSkinEdit")->Image, "editfield");
+    const auto* list = gui.FindAs<TQVListBox>("lstSkinSample");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Items, (std::vector<std::string>{"Merlin", "Morgana", "Taliesin", ""}));
+    EXPECT_EQ(list->ItemIndex, 1);
 
     // The skin table gives the controls their default heights.
     const TQVComponentPattern& button = gui.Patterns.Find("button_normal");

@@ -32,6 +32,14 @@ json& Cell(json& skin, const std::string& name)
     throw std::runtime_error("no cell " + name);
 }
 
+// A component of the sample layout's form, by name.
+json& FormChild(json& layout, const std::string& name)
+{
+    for (json& c : layout["components"][0]["children"])
+        if (c["name"] == name) return c;
+    throw std::runtime_error("no component " + name);
+}
+
 void EraseNamed(json& list, const std::string& name)
 {
     for (auto it = list.begin(); it != list.end(); ++it)
@@ -77,18 +85,18 @@ const TRuleCase RuleCases[] = {
     {"LayoutWithUnknownCell", "layouts/skinsample.json",
      [](json& j) { j["components"][0]["pattern"] = "window_marble"; }, "image \"guiskin\" has no cell \"window_marble\""},
     {"LayoutButtonWithoutItsCells", "layouts/skinsample.json",
-     [](json& j) { j["components"][0]["children"][5]["cells"] = "maybe"; }, "has no cell \"maybe_normal\""},
+     [](json& j) { FormChild(j, "btnSkinCancel")["cells"] = "maybe"; }, "has no cell \"maybe_normal\""},
     {"LayoutWithUnknownImage", "layouts/skinsample.json",
-     [](json& j) { j["components"][0]["children"][3]["image"] = "stonefield"; },
+     [](json& j) { FormChild(j, "picSkinEdit")["image"] = "stonefield"; },
      "image \"stonefield\" is not in the media description"},
     {"LayoutWithUnknownFont", "layouts/skinsample.json",
-     [](json& j) { j["components"][0]["children"][0]["font"] = "serif30.qvfnt"; },
+     [](json& j) { FormChild(j, "lblSkinTitle")["font"] = "serif30.qvfnt"; },
      "font \"serif30.qvfnt\" is not in the media description"},
     {"LayoutWithDuplicateName", "layouts/skinsample.json",
-     [](json& j) { j["components"][0]["children"][2]["name"] = "lblSkinTitle"; },
+     [](json& j) { FormChild(j, "lblSkinCheck")["name"] = "lblSkinTitle"; },
      "component \"lblSkinTitle\" is defined twice"},
     {"LayoutWithUnknownClass", "layouts/skinsample.json",
-     [](json& j) { j["components"][0]["children"][1]["class"] = "TQVSlider"; },
+     [](json& j) { FormChild(j, "chkSkinSample")["class"] = "TQVSlider"; },
      "class \"TQVSlider\" is not a component class"},
     {"EffectSoundMissing", "sounds/effects.json", [](json& j) { EraseNamed(j["effects"], "typing.ogg"); },
      "sound \"typing.ogg\", which the game loads, is missing", true},

@@ -131,6 +131,11 @@ private:
             e->Color = Colour(item);
         } else if (auto* lb = dynamic_cast<TQVListBox*>(c)) {
             lb->OnChange = item.value("onchange", "");
+            for (const json& row : item.value("items", json::array())) {
+                if (!row.is_string()) Src.Fail("list box \"" + c->Name + "\": its items must be texts");
+                lb->Items.push_back(row.get<std::string>());
+            }
+            lb->ItemIndex = Src.Int(item, "itemindex", -1);
             lb->Font = item.value("font", "Memory20");
             lb->Color = Colour(item);
         } else if (auto* pic = dynamic_cast<TQVPicture*>(c)) {

@@ -193,7 +193,7 @@ TPixels PreviewEffect(TMedia& media, const fs::path& file, TPointF at, int ticks
 // ticked, the name edit focused and the mouse resting on OK.
 TPixels PreviewForm(TMedia& media, const fs::path& gameFolder)
 {
-    TPixels px(520, 340);
+    TPixels px(600, 370);
     Backdrop(px, 0.2, 0.16, 0.12);
     TCairoCanvas canvas(px);
     media.Fonts.Canvas = &canvas;
