@@ -24,6 +24,7 @@ namespace {
 struct TSheetCase {
     const char* Sheet;
     std::vector<const char*> Needed; // patterns the game draws by name
+    friend void PrintTo(const TSheetCase& c, std::ostream* os) { *os << c.Sheet; }
 };
 
 const TSheetCase SheetCases[] = {
@@ -135,6 +136,7 @@ TEST_F(MediaTest, EveryImageItNamesResolvesAndBuilds)
 struct TFontCase {
     const char* Name;
     int MinHeight;
+    friend void PrintTo(const TFontCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 class FontTest : public MediaTest, public ::testing::WithParamInterface<TFontCase> {};

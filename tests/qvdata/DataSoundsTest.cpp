@@ -62,6 +62,7 @@ enum class TLength { Effect, Loop, Music };
 struct TSoundCase {
     std::string Name;
     TLength Kind;
+    friend void PrintTo(const TSoundCase& c, std::ostream* os) { *os << c.Name; }
 };
 
 std::vector<TSoundCase> AllSounds()
