@@ -9,6 +9,7 @@
 #include "Strings.h"
 
 #include <algorithm>
+#include <cctype>
 #include <future>
 #include <set>
 
@@ -22,12 +23,12 @@ public:
     void Image(const std::string& group, const std::string& uid, const std::string& texture, int cellW = 0,
                int cellH = 0, int count = 1, int pad = 0)
     {
-        std::string e = "    <image uid=\"" + uid + "\">\r\n";
+        std::string e = "    <image uid=\"" + XmlEscape(uid) + "\">\r\n";
         if (cellW > 0)
             e += "      <pattern width=\"" + std::to_string(cellW) + "\" height=\"" + std::to_string(cellH) +
                  "\" count=\"" + std::to_string(count) + "\" padx=\"" + std::to_string(pad) + "\" pady=\"" +
                  std::to_string(pad) + "\"/>\r\n";
-        e += "      <textures count=\"1\">\r\n        <texture num=\"0\" source=\"" + texture +
+        e += "      <textures count=\"1\">\r\n        <texture num=\"0\" source=\"" + XmlEscape(texture) +
              "\"/>\r\n      </textures>\r\n    </image>\r\n";
         Add(ImageGroups, group, e);
         Names.Images.insert(qv::LowerCase(uid));
@@ -36,16 +37,16 @@ public:
     {
         Names.Fonts.insert(qv::LowerCase(uid));
         Add(FontGroups, "fonts",
-            "    <font uid=\"" + uid + "\" type=\"bitmap\" image=\"" + image + "\" space=\"" + std::to_string(space) +
-                "\" desc=\"" + desc + "\"/>\r\n");
+            "    <font uid=\"" + XmlEscape(uid) + "\" type=\"bitmap\" image=\"" + XmlEscape(image) + "\" space=\"" +
+                std::to_string(space) + "\" desc=\"" + XmlEscape(desc) + "\"/>\r\n");
     }
     std::string Text() const
     {
         std::string x = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<media>\r\n";
         for (const auto& [name, body] : ImageGroups)
-            x += "  <image-group name=\"" + name + "\">\r\n" + body + "  </image-group>\r\n";
+            x += "  <image-group name=\"" + XmlEscape(name) + "\">\r\n" + body + "  </image-group>\r\n";
         for (const auto& [name, body] : FontGroups)
-            x += "  <font-group name=\"" + name + "\">\r\n" + body + "  </font-group>\r\n";
+            x += "  <font-group name=\"" + XmlEscape(name) + "\">\r\n" + body + "  </font-group>\r\n";
         return x + "</media>\r\n";
     }
     TLayoutNames Names; // what layouts may name, gathered as it is written
@@ -67,7 +68,17 @@ private:
 void CheckUnique(const TSource& src, std::set<std::string>& seen, const std::string& name, const char* what)
 {
     if (name.empty()) src.Fail(std::string("a ") + what + " needs a name");
+    // Names are lines of pattern lists.
+    if (name.find_first_of("\r\n") != std::string::npos) src.Fail(std::string("a ") + what + "'s name must be one line");
     if (!seen.insert(name).second) src.Fail(std::string(what) + " \"" + name + "\" is defined twice");
+}
+
+// Names that become file names: plain, so none can lead out of its folder.
+void CheckFileName(const TSource& src, const std::string& name, const char* what)
+{
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+            src.Fail(std::string(what) + " \"" + name + "\" names a file: use letters, digits, _ and - only");
 }
 
 // A sheet with its pattern list and media entry.
@@ -88,6 +99,7 @@ void BuildSkin(const fs::path& file, const TPalette& palette, const fs::path& ou
     const TSource src{file};
     const json j = LoadJson(file);
     const std::string name = src.Str(j, "sheet");
+    CheckFileName(src, name, "sheet");
     const json& cells = src.Get(j, "cells");
     if (!cells.is_array() || cells.empty()) src.Fail("\"cells\" must list the skin's cells");
     std::vector<TSheetCell> painted;
@@ -124,6 +136,7 @@ void BuildSkin(const fs::path& file, const TPalette& palette, const fs::path& ou
     for (const json& picture : j.value("pictures", json::array())) {
         const std::string uid = src.Str(picture, "name");
         CheckUnique(src, seen, uid, "picture");
+        CheckFileName(src, uid, "picture");
         if (media.Names.Images.count(qv::LowerCase(uid))) src.Fail("picture \"" + uid + "\" is defined twice");
         const std::string texture = "images/" + qv::LowerCase(uid) + ".png";
         PaintSkinCell(src, picture, palette).SavePng(out / texture);
@@ -137,6 +150,7 @@ void BuildParticleImages(const fs::path& file, const fs::path& out, TMediaXml& m
     const TSource src{file};
     const json j = LoadJson(file);
     const std::string name = src.Str(j, "image");
+    CheckFileName(src, name, "image");
     const int cell = src.Int(j, "cell"), pad = src.Int(j, "padding", 2);
     if (cell < 8 || cell > 256 || pad < 2 || pad * 2 >= cell)
         src.Fail("particle cells must be 8 to 256 pixels with a padding of at least 2");
@@ -167,6 +181,7 @@ void BuildObjects(const fs::path& file, const fs::path& out, TMediaXml& media, T
     for (const json& sheet : sheets) {
         const std::string name = src.Str(sheet, "name");
         CheckUnique(src, sheetNames, name, "sheet");
+        CheckFileName(src, name, "sheet");
         const int size = src.Int(sheet, "size");
         if (size < 16 || size > 256) src.Fail("sheet \"" + name + "\": object pictures must be 16 to 256 pixels");
         std::vector<TSheetCell> cells;
@@ -206,6 +221,7 @@ void BuildFonts(const fs::path& file, const fs::path& out, TMediaXml& media, TBu
     for (const json& f : fonts) {
         const std::string name = src.Str(f, "name");
         CheckUnique(src, seen, name, "font");
+        CheckFileName(src, name, "font");
         const int px = src.Int(f, "pixels");
         if (px < 6 || px > 64) src.Fail("font \"" + name + "\" must be 6 to 64 pixels");
         const TFace face(TextFontFolder() / src.Str(f, "file"));

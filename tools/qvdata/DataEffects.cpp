@@ -41,7 +41,7 @@ public:
     void Open(const std::string& name, const std::vector<std::pair<std::string, std::string>>& attrs, bool empty)
     {
         Text += std::string(Depth * 2, ' ') + "<" + name;
-        for (const auto& [k, v] : attrs) Text += " " + k + "=\"" + v + "\"";
+        for (const auto& [k, v] : attrs) Text += " " + k + "=\"" + XmlEscape(v) + "\"";
         Text += empty ? "/>\r\n" : ">\r\n";
         if (!empty) ++Depth;
     }

@@ -80,6 +80,21 @@ bool TSource::Bool(const json& obj, const char* key, bool fallback) const
     return v.get<bool>();
 }
 
+std::string XmlEscape(std::string_view text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes)
 {
     fs::create_directories(file.parent_path());

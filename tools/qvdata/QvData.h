@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The sample data builder: turns the sources in content/ into the program
@@ -50,12 +51,14 @@ struct TPicture {
     fs::path File;        // below the program folder
 };
 
-// Writes a file below Out, creating its folders; throws on failure.
+// Text made safe for an XML attribute value.
+std::string XmlEscape(std::string_view text);
+
+// Writes a file atomically, creating its folders; throws on failure.
 void WriteText(const fs::path& file, const std::string& text);
 void WriteBytes(const fs::path& file, const std::vector<uint8_t>& bytes);
 
-// Every part of the build, each reading its own sources below Content and
-// writing below Out.
+// What a build wrote.
 struct TBuildResult {
     std::vector<TPicture> Pictures;
     std::vector<std::string> Sounds; // file names below musicsfx/
