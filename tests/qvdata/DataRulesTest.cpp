@@ -67,6 +67,8 @@ const TRuleCase RuleCases[] = {
      "names a file: use letters, digits, _ and - only"},
     {"CellNameOfTwoLines", "skin.json", [](json& j) { Cell(j, "button_down")["name"] = "button\ndown"; },
      "a cell's name must be one line"},
+    {"MemberOfTheWrongType", "skin.json", [](json& j) { Cell(j, "button_down")["painter"] = 7; },
+     "a member has the wrong type"},
     {"FontTooSmall", "fonts.json", [](json& j) { j["fonts"][0]["pixels"] = 7; }, "must be well above 8 pixels"},
     {"EffectThatNeverEmits", "particles/Fire.json", [](json& j) { j["system"]["lifetime"] = 0; },
      "a system without one never emits"},

@@ -250,7 +250,8 @@ void BuildParticleEffects(const fs::path& folder, const fs::path& out, const std
         if (entry.path().extension() != ".json") continue;
         const TSource src{entry.path()};
         const std::string name = entry.path().stem().string();
-        WriteText(out / "Particles" / (name + ".xml"), ParticleEffectXml(src, LoadJson(entry.path()), images));
+        WriteText(out / "Particles" / (name + ".xml"),
+                  WithSource(src.File, [&] { return ParticleEffectXml(src, LoadJson(src.File), images); }));
         made.insert(name);
     }
     for (const std::string& needed : RequiredEffectFiles())
@@ -269,7 +270,7 @@ void BuildLayouts(const fs::path& folder, const fs::path& out, const TLayoutName
         if (file.find('/') != std::string::npos || file.find('\\') != std::string::npos || file.size() < 7 ||
             file.substr(file.size() - 6) != ".qvgui")
             src.Fail("\"file\" must be a plain name ending in .qvgui");
-        WriteBytes(out / "Gui" / file, BuildLayout(src, layout, names));
+        WriteBytes(out / "Gui" / file, WithSource(src.File, [&] { return BuildLayout(src, layout, names); }));
     }
 }
 
@@ -280,7 +281,8 @@ void BuildPaths(const fs::path& folder, const fs::path& out)
         if (entry.path().extension() != ".json") continue;
         const TSource src{entry.path()};
         const std::string name = entry.path().stem().string();
-        WriteBytes(out / "paths" / (name + ".qvpth"), ReadPathSource(src, LoadJson(entry.path()))->SaveToBytes());
+        WriteBytes(out / "paths" / (name + ".qvpth"),
+                   WithSource(src.File, [&] { return ReadPathSource(src, LoadJson(src.File))->SaveToBytes(); }));
         dialog = dialog || name == "dialogopen";
     }
     if (!dialog) throw EDataError(folder / "dialogopen.json", "the opening path of the pop-up forms is missing");
@@ -301,10 +303,11 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
     try {
         const TPalette palette = TPalette::Load(content / "palette.json");
         TMediaXml media;
-        BuildSkin(content / "skin.json", palette, out, media, result);
-        BuildParticleImages(content / "particle_images.json", out, media, result);
-        BuildObjects(content / "objects.json", out, media, result);
-        BuildFonts(content / "fonts.json", out, media, result);
+        WithSource(content / "skin.json", [&] { BuildSkin(content / "skin.json", palette, out, media, result); });
+        WithSource(content / "particle_images.json",
+                   [&] { BuildParticleImages(content / "particle_images.json", out, media, result); });
+        WithSource(content / "objects.json", [&] { BuildObjects(content / "objects.json", out, media, result); });
+        WithSource(content / "fonts.json", [&] { BuildFonts(content / "fonts.json", out, media, result); });
         BuildParticleEffects(content / "particles", out, media.Names.Images);
         BuildLayouts(content / "layouts", out, media.Names);
         BuildPaths(content / "paths", out);

@@ -475,8 +475,8 @@ std::vector<std::string> BuildSounds(const fs::path& effectsFile, const fs::path
     const json& muList = mu.Get(music, "tracks");
     if (!fxList.is_array()) fx.Fail("\"effects\" must be a list");
     if (!muList.is_array()) mu.Fail("\"tracks\" must be a list");
-    CheckNames(fx, fxList, RequiredEffects(), true);
-    CheckNames(mu, muList, RequiredMusic(), false);
+    WithSource(fx.File, [&] { CheckNames(fx, fxList, RequiredEffects(), true); });
+    WithSource(mu.File, [&] { CheckNames(mu, muList, RequiredMusic(), false); });
     const int fxRate = fx.Int(effects, "rate", 22050), muRate = mu.Int(music, "rate", 22050);
 
     struct TJob {
@@ -497,7 +497,9 @@ std::vector<std::string> BuildSounds(const fs::path& effectsFile, const fs::path
         for (size_t i = next++; i < jobs.size(); i = next++) {
             try {
                 const TJob& j = jobs[i];
-                const TWave w = j.Tune ? SynthesiseTune(*j.Src, *j.Item, j.Rate) : SynthesiseEffect(*j.Src, *j.Item, j.Rate);
+                const TWave w = WithSource(j.Src->File, [&] {
+                    return j.Tune ? SynthesiseTune(*j.Src, *j.Item, j.Rate) : SynthesiseEffect(*j.Src, *j.Item, j.Rate);
+                });
                 names[i] = j.Src->Str(*j.Item, "name");
                 const std::vector<uint8_t> ogg = EncodeVorbis(w, j.Tune ? 0.3f : 0.4f);
                 qv::WriteFileAtomic(out / "musicsfx" / names[i], ogg);

@@ -51,6 +51,18 @@ struct TPicture {
     fs::path File;        // below the program folder
 };
 
+// Runs Work on one source; a member of the wrong JSON type met on the way is
+// reported as a data error of that file.
+template <class F>
+auto WithSource(const fs::path& file, F&& work) -> decltype(work())
+{
+    try {
+        return work();
+    } catch (const json::exception& e) {
+        throw EDataError(file, std::string("a member has the wrong type: ") + e.what());
+    }
+}
+
 // Text made safe for an XML attribute value.
 std::string XmlEscape(std::string_view text);
 
