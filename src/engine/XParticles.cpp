@@ -339,7 +339,8 @@ void TXParticleSystem::RenderTo(TGfxCanvas& canvas, int32_t offsetX, int32_t off
             canvas.TexQuad(*Image, qv::Trunc32(p.Frame), nullptr, false, false, quad, ColorQuad(p.ColorARGB),
                            fx | fxModulate);
         } else {
-            canvas.PutPixel({x, y}, p.ColorARGB);
+            // A one-pixel fill rather than PutPixel, which knows no drawing effect.
+            canvas.FillRect(x, y, 1.0f, 1.0f, ColorQuad(p.ColorARGB), fx);
         }
     }
 }

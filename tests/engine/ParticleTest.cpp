@@ -421,12 +421,17 @@ TEST(ParticleRender, PointsWithoutImageAndNamedImagesBind)
 {
     Fixture f;
     f.System.Settings.ScaleStart = f.System.Settings.ScaleMid = {1, 1};
+    f.System.Settings.DrawFx = fxAdd;
     f.System.MoveTo({50, 60}, false);
     f.System.Emit();
     f.System.Render(1, 2);
     ASSERT_EQ(f.Canvas.Calls.size(), 1u);
-    EXPECT_EQ(f.Canvas.Calls[0].What, TRecordingCanvas::Kind::Pixel);
+    // One pixel, drawn with the effect of the settings (additive here).
+    EXPECT_EQ(f.Canvas.Calls[0].What, TRecordingCanvas::Kind::FillQuad);
     EXPECT_EQ(f.Canvas.Calls[0].Points[0], (TPointF{51, 62}));
+    EXPECT_EQ(f.Canvas.Calls[0].Points[2], (TPointF{52, 63}));
+    EXPECT_EQ(f.Canvas.Calls[0].DrawFx, static_cast<uint32_t>(fxAdd));
+    EXPECT_EQ(f.Canvas.Calls[0].Colors, ColorQuad(0xFFFFFFFFu));
 
     f.AddImage("fire", 16, 16);
     f.System.Settings.ImageName = "FIRE";
