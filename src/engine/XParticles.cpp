@@ -222,7 +222,7 @@ void TXParticleSystem::Emit()
     p.Frame = static_cast<float>(s.Pattern);
     p.FrameDelta = (s.FrameEnd < 0 || s.FrameEnd == s.Pattern)
                        ? 0.0f
-                       : PerSecond(static_cast<float>(s.FrameEnd - s.Pattern), p.Life);
+                       : PerSecond(static_cast<float>(int64_t{s.FrameEnd} - s.Pattern), p.Life);
 
     const float c = RandomRangeF(0.0f, s.ColorRnd);
     const float ca = RandomRangeF(0.0f, s.AlphaRnd);

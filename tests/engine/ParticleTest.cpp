@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -350,6 +351,29 @@ TEST(ParticleLife, SettingsThatWouldDivideByZeroStayFinite)
                 f.System.Update(0.25f);
             }
         }
+    }
+}
+
+TEST(ParticleLife, FrameStepOverTheWholeIntegerRange)
+{
+    // Patterns come from effect files as any 32-bit numbers.
+    struct Case {
+        int32_t pattern;
+        int32_t frameEnd;
+        float perSecond; // life 2
+    };
+    const Case cases[] = {
+        {1, 5, 2.0f},
+        {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 4294967295.0f / 2},
+        {std::numeric_limits<int32_t>::max(), 0, -2147483647.0f / 2},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.System.Settings.LifeMin = f.System.Settings.LifeMax = 2;
+        f.System.Settings.Pattern = c.pattern;
+        f.System.Settings.FrameEnd = c.frameEnd;
+        f.System.Emit();
+        EXPECT_FLOAT_EQ(f.System.Particle(0).FrameDelta, c.perSecond) << c.pattern << " to " << c.frameEnd;
     }
 }
 
