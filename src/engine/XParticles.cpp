@@ -222,7 +222,7 @@ void TXParticleSystem::Emit()
     p.Frame = static_cast<float>(s.Pattern);
     p.FrameDelta = (s.FrameEnd < 0 || s.FrameEnd == s.Pattern)
                        ? 0.0f
-                       : PerSecond(static_cast<float>(s.FrameEnd - s.Pattern), p.Life);
+                       : PerSecond(static_cast<float>(int64_t{s.FrameEnd} - s.Pattern), p.Life);
 
     const float c = RandomRangeF(0.0f, s.ColorRnd);
     const float ca = RandomRangeF(0.0f, s.AlphaRnd);
@@ -339,7 +339,8 @@ void TXParticleSystem::RenderTo(TGfxCanvas& canvas, int32_t offsetX, int32_t off
             canvas.TexQuad(*Image, qv::Trunc32(p.Frame), nullptr, false, false, quad, ColorQuad(p.ColorARGB),
                            fx | fxModulate);
         } else {
-            canvas.PutPixel({x, y}, p.ColorARGB);
+            // A one-pixel fill rather than PutPixel, which knows no drawing effect.
+            canvas.FillRect(x, y, 1.0f, 1.0f, ColorQuad(p.ColorARGB), fx);
         }
     }
 }

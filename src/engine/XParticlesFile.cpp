@@ -108,10 +108,13 @@ void TXParticleSystem::LoadSettingsGuarded(const qv::XmlElement* x, std::vector<
     s.Lifetime = FloatAttr(system, "lifetime");
     s.BackwardRender = BoolAttr(system, "backwardrender");
 
-    const qv::XmlElement* texture = x->Child("texture");
-    s.ImageName = Attr(texture, "image");
-    s.Pattern = IntAttr(texture, "pattern");
-    s.DrawFx = StrToDrawFx(Attr(texture, "drawfx"));
+    // Without "texture" the drawing effect stays 0: only a present element
+    // turns a missing blend name into "blending off".
+    if (const qv::XmlElement* texture = x->Child("texture")) {
+        s.ImageName = Attr(texture, "image");
+        s.Pattern = IntAttr(texture, "pattern");
+        s.DrawFx = StrToDrawFx(Attr(texture, "drawfx"));
+    }
 
     const qv::XmlElement* particle = x->Child("particle");
     s.LifeMin = FloatAttr(particle, "lifemin");

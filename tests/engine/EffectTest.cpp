@@ -132,6 +132,7 @@ TEST_F(EffectFile, DefaultsOfAFileAreItsOwn)
     EXPECT_FALSE(System.Settings.ThreadsIndexed);
     EXPECT_EQ(System.Settings.ScaleMid, (TPointF{1, 1}));
     EXPECT_FLOAT_EQ(System.Settings.Lifetime, 0);
+    EXPECT_EQ(System.Settings.DrawFx, 0); // no "texture": not even "blending off"
 }
 
 TEST_F(EffectFile, EmitterListsAndSources)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
@@ -353,6 +354,29 @@ TEST(ParticleLife, SettingsThatWouldDivideByZeroStayFinite)
     }
 }
 
+TEST(ParticleLife, FrameStepOverTheWholeIntegerRange)
+{
+    // Patterns come from effect files as any 32-bit numbers.
+    struct Case {
+        int32_t pattern;
+        int32_t frameEnd;
+        float perSecond; // life 2
+    };
+    const Case cases[] = {
+        {1, 5, 2.0f},
+        {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 4294967295.0f / 2},
+        {std::numeric_limits<int32_t>::max(), 0, -2147483647.0f / 2},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.System.Settings.LifeMin = f.System.Settings.LifeMax = 2;
+        f.System.Settings.Pattern = c.pattern;
+        f.System.Settings.FrameEnd = c.frameEnd;
+        f.System.Emit();
+        EXPECT_FLOAT_EQ(f.System.Particle(0).FrameDelta, c.perSecond) << c.pattern << " to " << c.frameEnd;
+    }
+}
+
 TEST(ParticleMove, JumpsDoNotSpreadParticlesButMovesDo)
 {
     Fixture f;
@@ -421,12 +445,17 @@ TEST(ParticleRender, PointsWithoutImageAndNamedImagesBind)
 {
     Fixture f;
     f.System.Settings.ScaleStart = f.System.Settings.ScaleMid = {1, 1};
+    f.System.Settings.DrawFx = fxAdd;
     f.System.MoveTo({50, 60}, false);
     f.System.Emit();
     f.System.Render(1, 2);
     ASSERT_EQ(f.Canvas.Calls.size(), 1u);
-    EXPECT_EQ(f.Canvas.Calls[0].What, TRecordingCanvas::Kind::Pixel);
+    // One pixel, drawn with the effect of the settings (additive here).
+    EXPECT_EQ(f.Canvas.Calls[0].What, TRecordingCanvas::Kind::FillQuad);
     EXPECT_EQ(f.Canvas.Calls[0].Points[0], (TPointF{51, 62}));
+    EXPECT_EQ(f.Canvas.Calls[0].Points[2], (TPointF{52, 63}));
+    EXPECT_EQ(f.Canvas.Calls[0].DrawFx, static_cast<uint32_t>(fxAdd));
+    EXPECT_EQ(f.Canvas.Calls[0].Colors, ColorQuad(0xFFFFFFFFu));
 
     f.AddImage("fire", 16, 16);
     f.System.Settings.ImageName = "FIRE";
