@@ -1,9 +1,9 @@
+#include "DataSound.h"
 #include "Files.h"
 #include "SoundLib.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -11,63 +11,14 @@
 
 namespace {
 
-// A second of a 440 Hz tone as Ogg Vorbis.
+// A second of a 440 Hz tone as Ogg Vorbis, through the data builder's encoder.
 std::vector<uint8_t> EncodeTone()
 {
-    constexpr int Rate = 22050;
-    std::vector<uint8_t> out;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, Rate, 0.1f) != 0) return out;
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1);
-    ogg_page og;
-    ogg_packet op;
-    auto put = [&](const ogg_page& page) {
-        out.insert(out.end(), page.header, page.header + page.header_len);
-        out.insert(out.end(), page.body, page.body + page.body_len);
-    };
-    ogg_packet header, comment, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comment);
-    ogg_stream_packetin(&os, &code);
-    while (ogg_stream_flush(&os, &og)) put(og);
-
-    int written = 0;
-    bool done = false;
-    while (!done) {
-        const int n = written < Rate ? 1024 : 0;
-        if (n) {
-            float** buffer = vorbis_analysis_buffer(&vd, n);
-            for (int i = 0; i < n; ++i) buffer[0][i] = 0.3f * std::sin((written + i) * 2.0f * 3.14159265f * 440 / Rate);
-            written += n;
-        }
-        vorbis_analysis_wrote(&vd, n);
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            while (vorbis_bitrate_flushpacket(&vd, &op)) {
-                ogg_stream_packetin(&os, &op);
-                while (ogg_stream_pageout(&os, &og)) {
-                    put(og);
-                    if (ogg_page_eos(&og)) done = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    qvdata::TWave wave;
+    wave.Samples.resize(static_cast<size_t>(wave.Rate));
+    for (size_t i = 0; i < wave.Samples.size(); ++i)
+        wave.Samples[i] = 0.3f * std::sin(static_cast<float>(i) * 2.0f * 3.14159265f * 440 / wave.Rate);
+    return qvdata::EncodeVorbis(wave, 0.1f);
 }
 
 } // namespace
