@@ -269,7 +269,10 @@ void TQVContainer::LoadFromStream(qv::BinaryReader& s)
     TQVComponent::LoadFromStream(s);
     const int32_t count = s.I32();
     ClearComponents();
+    int32_t depth = 1; // of the children
+    for (const TQVComponent* p = Parent; p; p = p->Parent) ++depth;
     for (int32_t i = 0; i < count; ++i) {
+        if (depth > MaxGuiNesting) throw EQVGuiError("Gui components nested too deeply");
         TQVComponent* child = CreateComponentFromStream(s, Engine, *this);
         child->LoadFromStream(s);
     }

@@ -22,6 +22,10 @@ class TQVComponentEngine;
 // First four bytes of every component record (46 C3 25 79 in the file).
 constexpr uint32_t ComponentSignature = 0x7925C346;
 constexpr int32_t GuiLayoutVersion = 4;
+// Containers read from a layout nest no deeper than this below the root: the
+// reader, drawing and hit test recurse, and a hostile file must not exhaust
+// the stack. Real layouts nest a few levels.
+constexpr int32_t MaxGuiNesting = 64;
 
 // The errors of the toolkit are ordinary errors carrying their message.
 class EQVGuiError : public std::runtime_error {
