@@ -1,6 +1,7 @@
 #pragma once
 #include "BinaryStream.h"
 #include "GfxTypes.h"
+#include "Numbers.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -332,5 +333,9 @@ std::vector<uint8_t> SaveGuiLayout(const TQVComponentPatterns& patterns, const T
 // A file name less its extension: the text from the last dot on, when that
 // dot comes after the last path separator.
 std::string RemoveFileExt(std::string_view name);
+
+// A screen coordinate plus an offset, kept inside 32 bits: a layout may hold
+// any position and size, and the sum must not overflow.
+inline int32_t OffsetCoord(int64_t a, int64_t b) { return SafeToInt32(static_cast<double>(a + b)); }
 
 } // namespace qv
