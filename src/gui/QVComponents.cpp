@@ -187,27 +187,28 @@ int32_t TQVComponent::GetScreenLeft() const
 {
     int64_t x = 0;
     for (const TQVComponent* c = this; c; c = c->Parent) x += c->Left;
-    return static_cast<int32_t>(x);
+    return qv::OffsetCoord(x, 0);
 }
 
 int32_t TQVComponent::GetScreenTop() const
 {
     int64_t y = 0;
     for (const TQVComponent* c = this; c; c = c->Parent) y += c->Top;
-    return static_cast<int32_t>(y);
+    return qv::OffsetCoord(y, 0);
 }
 
 TIntRect TQVComponent::GetScreenRect() const
 {
     const int32_t x = GetScreenLeft();
     const int32_t y = GetScreenTop();
-    return {x, y, x + Width, y + Height};
+    return {x, y, qv::OffsetCoord(x, Width), qv::OffsetCoord(y, Height)};
 }
 
 bool TQVComponent::ContainsPoint(int32_t x, int32_t y) const
 {
-    const TIntRect r = GetScreenRect();
-    return x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+    const int64_t left = GetScreenLeft();
+    const int64_t top = GetScreenTop();
+    return x >= left && x < left + Width && y >= top && y < top + Height;
 }
 
 double TQVComponent::GetParentAlpha() const { return Parent ? Parent->Alpha : Alpha; }
@@ -269,7 +270,10 @@ void TQVContainer::LoadFromStream(qv::BinaryReader& s)
     TQVComponent::LoadFromStream(s);
     const int32_t count = s.I32();
     ClearComponents();
+    int32_t depth = 1; // of the children
+    for (const TQVComponent* p = Parent; p; p = p->Parent) ++depth;
     for (int32_t i = 0; i < count; ++i) {
+        if (depth > MaxGuiNesting) throw EQVGuiError("Gui components nested too deeply");
         TQVComponent* child = CreateComponentFromStream(s, Engine, *this);
         child->LoadFromStream(s);
     }
@@ -435,7 +439,7 @@ void TQVComponentEngine::ShowHint(TQVComponent* component, const std::string& te
         HintRenderer->Visible = true;
         HintRenderer->Text = text;
         HintRenderer->X = component->GetScreenLeft();
-        HintRenderer->Y = component->GetScreenTop() + component->Height;
+        HintRenderer->Y = qv::OffsetCoord(component->GetScreenTop(), component->Height);
     } else {
         HintRenderer->Visible = false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "BinaryStream.h"
 #include "GfxTypes.h"
+#include "Numbers.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +23,10 @@ class TQVComponentEngine;
 // First four bytes of every component record (46 C3 25 79 in the file).
 constexpr uint32_t ComponentSignature = 0x7925C346;
 constexpr int32_t GuiLayoutVersion = 4;
+// Containers read from a layout nest no deeper than this below the root: the
+// reader, drawing and hit test recurse, and a hostile file must not exhaust
+// the stack. Real layouts nest a few levels.
+constexpr int32_t MaxGuiNesting = 64;
 
 // The errors of the toolkit are ordinary errors carrying their message.
 class EQVGuiError : public std::runtime_error {
@@ -328,5 +333,9 @@ std::vector<uint8_t> SaveGuiLayout(const TQVComponentPatterns& patterns, const T
 // A file name less its extension: the text from the last dot on, when that
 // dot comes after the last path separator.
 std::string RemoveFileExt(std::string_view name);
+
+// A screen coordinate plus an offset, kept inside 32 bits: a layout may hold
+// any position and size, and the sum must not overflow.
+inline int32_t OffsetCoord(int64_t a, int64_t b) { return SafeToInt32(static_cast<double>(a + b)); }
 
 } // namespace qv

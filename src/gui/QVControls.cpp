@@ -653,8 +653,9 @@ void TQVScrollBar::GetButtonRects(TIntRect& upRect, TIntRect& downRect)
     const int32_t upW = up.Width, upH = up.Height;
     const TQVComponentPattern& down = Engine->Patterns.Find("scrollbar_downbutton_normal");
     const int32_t x = GetScreenLeft(), y = GetScreenTop();
-    upRect = {x, y, x + upW, y + upH};
-    downRect = {x, y + Height - down.Height, x + down.Width, y + Height};
+    upRect = {x, y, qv::OffsetCoord(x, upW), qv::OffsetCoord(y, upH)};
+    const int32_t bottom = qv::OffsetCoord(y, Height);
+    downRect = {x, qv::OffsetCoord(bottom, -int64_t{down.Height}), qv::OffsetCoord(x, down.Width), bottom};
 }
 
 void TQVScrollBar::SetDefaults()

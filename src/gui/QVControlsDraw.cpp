@@ -70,9 +70,9 @@ void TQVLabel::Render()
     TGfxNativeFont* font = TextFont(*Engine, Font);
     if (!font) return;
     if (Alignment == taRightJustify)
-        x += qv::Round32(Width - font->TextWidth(Caption));
+        x = qv::OffsetCoord(x, qv::Round32(Width - font->TextWidth(Caption)));
     else if (Alignment == taCenter)
-        x += qv::Round32(Width / 2.0 - font->TextWidth(Caption) / 2.0);
+        x = qv::OffsetCoord(x, qv::Round32(Width / 2.0 - font->TextWidth(Caption) / 2.0));
     const uint32_t c = Color.ToARGB(AlphaByte(Alpha));
     font->TextOut(Caption, static_cast<float>(x), static_cast<float>(y), c, c);
 }
@@ -83,10 +83,11 @@ void TQVCheckbox::Render()
     const int32_t y = GetScreenTop();
     if (Engine->GlobalAlpha != 255) Alpha = Engine->GlobalAlpha;
     Sprite.DrawByName(x, y, "fscreen-checkbox", AlphaByte(Alpha));
-    if (Checked) Sprite.DrawByName(x - 5, y - 10, "fscreen-checkmark", AlphaByte(Alpha));
+    if (Checked)
+        Sprite.DrawByName(qv::OffsetCoord(x, -5), qv::OffsetCoord(y, -10), "fscreen-checkmark", AlphaByte(Alpha));
     TGfxNativeFont* font = TextFont(*Engine, ControlFont);
     if (!font) return;
-    const int32_t ty = y + (Height - qv::Trunc32(font->TextHeight(Caption))) / 2;
+    const int32_t ty = qv::OffsetCoord(y, (int64_t{Height} - qv::Trunc32(font->TextHeight(Caption))) / 2);
     const uint32_t c = Color.ToARGB();
     font->TextOut(Caption, static_cast<float>(x), static_cast<float>(ty), c, c);
 }
@@ -112,7 +113,7 @@ void TQVListBox::MouseUp(int32_t, int32_t y, int32_t)
         const double step = font->TextHeight("O") - 8.0;
         // A font too small for a row step selects nothing by height.
         if (step > 0.0) {
-            const int32_t row = qv::Trunc32((y - GetScreenTop()) / step);
+            const int32_t row = qv::Trunc32((double(y) - GetScreenTop()) / step);
             if (row <= static_cast<int32_t>(Items.size()) - 1) ItemIndex = row;
         }
     }
@@ -131,7 +132,7 @@ void TQVListBox::Render()
     TGfxCanvas* canvas = Engine->Canvas();
     const uint32_t c = Color.ToARGB();
     const float left = static_cast<float>(x);
-    const float right = static_cast<float>(x + Width);
+    const float right = static_cast<float>(qv::OffsetCoord(x, Width));
     for (int32_t i = 0; i + 1 < static_cast<int32_t>(Items.size()); ++i) {
         if (i == ItemIndex && canvas) {
             const TPointQuad quad{TPointF{left, y + 4}, TPointF{right, y + 4}, TPointF{right, y + th - 4},

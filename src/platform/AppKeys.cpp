@@ -127,10 +127,11 @@ std::string Utf8ToCp1252(std::string_view s)
             ++i; // a stray continuation or invalid byte
             continue;
         }
-        if (i + n > s.size()) break;
         bool ok = true;
         for (size_t k = 1; k < n; ++k) {
-            const auto c = static_cast<unsigned char>(s[i + k]);
+            // A sequence cut short, by the end or by another character,
+            // drops only its own bytes.
+            const auto c = i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0;
             if ((c & 0xC0) != 0x80) {
                 ok = false;
                 n = k;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -432,4 +433,69 @@ TEST_F(DrawTest, MissingPatternListFailsTheSetter)
     auto* b = Make<TQVImageButton>(*E->Root, "b", 0, 0, 10, 10);
     EXPECT_THROW(b->SetImage("absent"), std::exception);
     EXPECT_EQ(b->Image, "absent");
+}
+
+TEST_F(DrawTest, FarOutLayoutValuesNeitherOverflowNorWrapRound)
+{
+    // A layout stores positions and sizes as read; sums of them must stay
+    // defined (the sanitizer stops on an overflow) and must not wrap round
+    // onto the screen.
+    constexpr int32_t Big = std::numeric_limits<int32_t>::max();
+    constexpr int32_t Least = std::numeric_limits<int32_t>::min();
+    struct Case {
+        int32_t ParentLeft, Left, Top, Width, Height;
+        bool HitsOrigin;
+    };
+    const Case cases[] = {
+        {0, Big - 10, Big - 10, 100, 100, false},
+        {Big, Big, 0, 10, 10, false},          // the sum wraps to -2
+        {Least, Least, Least, 10, 10, false},  // the sum wraps to 0
+        {0, -100, -100, Big, Big, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ParentLeft) + " " + std::to_string(c.Left) + " " + std::to_string(c.Top));
+        E->Focused = E->Hovered = nullptr;
+        E->Clear();
+        auto* panel = Make<TQVPanel>(*E->Root, "panel", c.ParentLeft, 0, 0, 0);
+        auto place = [&](auto* control) {
+            control->Left = c.Left;
+            control->Top = c.Top;
+            control->Width = c.Width;
+            control->Height = c.Height;
+            control->Hint = "hint";
+            return control;
+        };
+        place(CreateComponent<TQVWindow>(E.get(), *panel))->SetImage("skin");
+        place(CreateComponent<TQVImageButton>(E.get(), *panel))->SetImage("skin");
+        for (uint8_t align : {taRightJustify, taCenter}) {
+            auto* l = place(CreateComponent<TQVLabel>(E.get(), *panel));
+            l->Caption = "ab";
+            l->Alignment = align;
+            l->SetFont("Memory20");
+        }
+        auto* box = place(CreateComponent<TQVCheckbox>(E.get(), *panel));
+        box->SetImage("skin");
+        box->Checked = true;
+        box->Caption = "box";
+        auto* edit = place(CreateComponent<TQVEdit>(E.get(), *panel));
+        edit->Text = "ab";
+        auto* list = place(CreateComponent<TQVListBox>(E.get(), *panel));
+        list->Items = {"a", "b", ""};
+        list->ItemIndex = 0;
+        auto* bar = place(CreateComponent<TQVScrollBar>(E.get(), *panel));
+
+        E->MouseMove(5, 5);
+        EXPECT_EQ(E->ComponentAt(5, 5) != nullptr, c.HitsOrigin);
+        E->MouseDown(5, 5, 1);
+        E->MouseUp(5, 5, 0);
+        E->Focused = list;
+        E->MouseUp(5, 5, 0);
+        E->Focused = edit;
+        Draw();
+        TIntRect up, down;
+        bar->GetButtonRects(up, down);
+        const TIntRect r = list->GetScreenRect();
+        EXPECT_LE(r.Left, r.Right);
+        EXPECT_LE(r.Top, r.Bottom);
+    }
 }

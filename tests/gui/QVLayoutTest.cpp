@@ -333,6 +333,12 @@ TEST_F(LayoutTest, ErrorsLeaveTheDocumentedState)
          "No component class found for tqvlabel", false, nullptr},
         {"cut inside a record", withTail([](Bytes& b) { b.raw({0x46, 0xC3, 0x25, 0x79}).str("TQVLabel").str("cut"); }),
          "Stream read error", false, "cut"},
+        // Far deeper than any layout: refused before the stack runs out.
+        {"nested too deeply", withTail([](Bytes& b) {
+             for (int i = 0; i < 100000; ++i) b.head("TQVPanel", "deep", "", 0, true, 0, 0, 1, 1).i32(1);
+             b.head("TQVPanel", "deep", "", 0, true, 0, 0, 1, 1).i32(0);
+         }),
+         "Gui components nested too deeply", false, "deep"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Label);

@@ -71,6 +71,8 @@ TEST(AppKeys, TypedTextBecomesCodePage1252)
         {"x\xC3", "x"},                               // cut short
         {"\x80y", "y"},                               // stray continuation byte
         {"\xC3(z", "(z"},                             // broken sequence
+        {"\xE2z", "z"},                               // broken near the end
+        {"\xF0\x9F\x98z", "z"},
         {"\xC0\x8A" "k", "k"},                        // overlong line feed
     };
     for (const Case& c : cases) EXPECT_EQ(qv::Utf8ToCp1252(c.Utf8), c.Cp1252) << c.Utf8;
