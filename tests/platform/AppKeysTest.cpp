@@ -35,24 +35,29 @@ TEST(AppKeys, KeyCodesBecomeVirtualKeys)
 TEST(AppKeys, EnterBackspaceAndEscAlsoArriveAsCharacters)
 {
     struct Case {
-        TKeyEvent Event;
+        TKeyEvent::Kind What;
+        int32_t Key;
+        const char* Text;
         std::vector<TKeyInput> Inputs;
     };
     const Case cases[] = {
-        {{TKeyEvent::Kind::Down, 13, ""}, {Down(13), Press(13)}},
-        {{TKeyEvent::Kind::Down, Scan(88), ""}, {Down(13), Press(13)}},
-        {{TKeyEvent::Kind::Down, 8, ""}, {Down(8), Press(8)}},
-        {{TKeyEvent::Kind::Down, 27, ""}, {Down(27), Press(27)}},
-        {{TKeyEvent::Kind::Down, 'q', ""}, {Down('Q')}}, // its character comes as text
-        {{TKeyEvent::Kind::Down, 127, ""}, {Down(46)}},
-        {{TKeyEvent::Kind::Up, 13, ""}, {Up(13)}},
-        {{TKeyEvent::Kind::Up, Scan(80), ""}, {Up(37)}},
-        {{TKeyEvent::Kind::Down, Scan(127), ""}, {}},
-        {{TKeyEvent::Kind::Text, 0, "q"}, {Press('q')}},
-        {{TKeyEvent::Kind::Text, 0, "Ab"}, {Press('A'), Press('b')}},
-        {{TKeyEvent::Kind::Text, 0, "\xC3\xA9"}, {Press(0xE9)}},
+        {TKeyEvent::Kind::Down, 13, "", {Down(13), Press(13)}},
+        {TKeyEvent::Kind::Down, Scan(88), "", {Down(13), Press(13)}},
+        {TKeyEvent::Kind::Down, 8, "", {Down(8), Press(8)}},
+        {TKeyEvent::Kind::Down, 27, "", {Down(27), Press(27)}},
+        {TKeyEvent::Kind::Down, 'q', "", {Down('Q')}}, // its character comes as text
+        {TKeyEvent::Kind::Down, 127, "", {Down(46)}},
+        {TKeyEvent::Kind::Up, 13, "", {Up(13)}},
+        {TKeyEvent::Kind::Up, Scan(80), "", {Up(37)}},
+        {TKeyEvent::Kind::Down, Scan(127), "", {}},
+        {TKeyEvent::Kind::Text, 0, "q", {Press('q')}},
+        {TKeyEvent::Kind::Text, 0, "Ab", {Press('A'), Press('b')}},
+        {TKeyEvent::Kind::Text, 0, "\xC3\xA9", {Press(0xE9)}},
     };
-    for (const Case& c : cases) EXPECT_EQ(qv::TranslateKeyEvent(c.Event), c.Inputs) << c.Event.Key << c.Event.Text;
+    for (const Case& c : cases) {
+        const TKeyEvent event{c.What, c.Key, c.Text};
+        EXPECT_EQ(qv::TranslateKeyEvent(event), c.Inputs) << c.Key << c.Text;
+    }
 }
 
 TEST(AppKeys, TypedTextBecomesCodePage1252)
