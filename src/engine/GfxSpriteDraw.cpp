@@ -14,13 +14,13 @@ TIntRect Src(int64_t left, int64_t top, int64_t right, int64_t bottom)
 
 TPointF Pt(double x, double y) { return {static_cast<float>(x), static_cast<float>(y)}; }
 
+// W x H is the size of the source as given: a source rectangle whose far
+// edge wrapped past the integer range still draws at that size.
 void Scaled(TGfxCanvas* canvas, const TGfxImage* image, int32_t pattern, double x, double y, const TIntRect& src,
-            double scaleX, double scaleY, uint8_t mode, bool mirror, bool flip, const TColorQuad& colors,
-            uint32_t drawFx)
+            double w, double h, double scaleX, double scaleY, uint8_t mode, bool mirror, bool flip,
+            const TColorQuad& colors, uint32_t drawFx)
 {
     if (!canvas || !image) return;
-    const double w = src.Width();
-    const double h = src.Height();
     TPointQuad quad;
     if (mode == 0)
         quad = QuadScaled(x, y, w, h, scaleX, scaleY);
@@ -52,7 +52,9 @@ TIntRect Visible(const TGfxImage* image)
 void DrawPatternScaled(TGfxCanvas* Canvas, const TGfxImage* Image, int32_t Pattern, double X, double Y, double ScaleX,
                        double ScaleY, uint8_t Mode, bool Mirror, bool Flip, const TColorQuad& Colors, uint32_t DrawFx)
 {
-    Scaled(Canvas, Image, Pattern, X, Y, Visible(Image), ScaleX, ScaleY, Mode, Mirror, Flip, Colors, DrawFx);
+    const TIntRect src = Visible(Image);
+    Scaled(Canvas, Image, Pattern, X, Y, src, src.Right, src.Bottom, ScaleX, ScaleY, Mode, Mirror, Flip, Colors,
+           DrawFx);
 }
 
 void DrawPatternPartScaled(TGfxCanvas* Canvas, const TGfxImage* Image, int32_t Pattern, int32_t X, int32_t Y,
@@ -61,7 +63,8 @@ void DrawPatternPartScaled(TGfxCanvas* Canvas, const TGfxImage* Image, int32_t P
                            uint32_t DrawFx)
 {
     const TIntRect src = Src(SrcLeft, SrcTop, int64_t{SrcLeft} + SrcWidth, int64_t{SrcTop} + SrcHeight);
-    Scaled(Canvas, Image, Pattern, X, Y, src, ScaleX, ScaleY, Mode, Mirror, Flip, Colors, DrawFx);
+    Scaled(Canvas, Image, Pattern, X, Y, src, SrcWidth, SrcHeight, ScaleX, ScaleY, Mode, Mirror, Flip, Colors,
+           DrawFx);
 }
 
 void DrawPattern(TGfxCanvas* Canvas, const TGfxImage* Image, int32_t Pattern, double X, double Y,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -157,6 +158,25 @@ TEST(DrawRoutines, CutRotatedWithoutCutsDrawsWhatPartRotatedDraws)
         EXPECT_EQ(cut.Calls[0].Points, part.Calls[0].Points);
         EXPECT_EQ(cut.Calls[0].Mirror, part.Calls[0].Mirror);
         EXPECT_EQ(cut.Calls[0].Flip, part.Calls[0].Flip);
+    }
+}
+
+TEST(DrawRoutines, PartScaledAtTheEndOfTheIntegerRangeDrawsTheGivenSize)
+{
+    // The right and bottom edges lie past the 32-bit range: the size drawn is
+    // still the one given, in both modes.
+    constexpr int32_t big = std::numeric_limits<int32_t>::max();
+    const TGfxImage image = Sheet();
+    for (uint8_t mode : {0, 1}) {
+        SCOPED_TRACE(int(mode));
+        TRecordingCanvas canvas;
+        DrawPatternPartScaled(&canvas, &image, 0, 5, 6, big, big - 1, 10, 8, 1, 1, mode, false, false, Colors, 770);
+        ASSERT_EQ(canvas.Calls.size(), 1u);
+        const TPointQuad want = Rect(5, 6, 10, 8);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(canvas.Calls[0].Points[i].X, want[i].X) << "corner " << i;
+            EXPECT_FLOAT_EQ(canvas.Calls[0].Points[i].Y, want[i].Y) << "corner " << i;
+        }
     }
 }
 
