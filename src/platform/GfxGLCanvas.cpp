@@ -231,11 +231,16 @@ void TGfxGLCanvas::TexQuad(const TGfxImage& image, int32_t pattern, const TIntRe
     if (!image.PatternRect(pattern, texIndex, r)) return;
     const TGfxTexture* tex = image.Textures[static_cast<size_t>(texIndex)].get();
     if (!tex || tex->Handle == 0 || tex->Width <= 0 || tex->Height <= 0) return;
-    if (src) r = {r.Left + src->Left, r.Top + src->Top, r.Left + src->Right, r.Top + src->Bottom};
-    const float sw = 1.0f / static_cast<float>(tex->Width);
-    const float sh = 1.0f / static_cast<float>(tex->Height);
-    float u0 = static_cast<float>(r.Left) * sw, u1 = static_cast<float>(r.Right) * sw;
-    float v0 = static_cast<float>(r.Top) * sh, v1 = static_cast<float>(r.Bottom) * sh;
+    // Source rectangles come from data files: add them in double so no value overflows.
+    double left = r.Left, top = r.Top, right = r.Right, bottom = r.Bottom;
+    if (src) {
+        left = static_cast<double>(r.Left) + src->Left;
+        top = static_cast<double>(r.Top) + src->Top;
+        right = static_cast<double>(r.Left) + src->Right;
+        bottom = static_cast<double>(r.Top) + src->Bottom;
+    }
+    float u0 = static_cast<float>(left / tex->Width), u1 = static_cast<float>(right / tex->Width);
+    float v0 = static_cast<float>(top / tex->Height), v1 = static_cast<float>(bottom / tex->Height);
     if (mirror) std::swap(u0, u1);
     if (flip) std::swap(v0, v1);
     Vertex* v = Reserve(tex->Handle, EffectKey(drawFx, true), 4);

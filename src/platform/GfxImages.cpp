@@ -3,10 +3,24 @@
 #include "Files.h"
 #include "Strings.h"
 
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+int32_t Clamp32(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+int32_t TGfxImage::Difference(int32_t a, int32_t b) { return Clamp32(int64_t{a} - b); }
+
 bool TGfxImage::PatternRect(int32_t index, int32_t& texture, TIntRect& rect) const
 {
     if (index < 0 || index >= PatternCount) return false;
-    int32_t first = 0;
+    int64_t first = 0;
     for (size_t t = 0; t < Textures.size(); ++t) {
         const TGfxTexture& tex = *Textures[t];
         const int32_t cw = PatternSize.X > 0 ? PatternSize.X : tex.Width;
@@ -14,13 +28,15 @@ bool TGfxImage::PatternRect(int32_t index, int32_t& texture, TIntRect& rect) con
         if (cw <= 0 || ch <= 0) continue;
         const int32_t cols = tex.Width / cw;
         const int32_t rows = tex.Height / ch;
-        const int32_t cells = cols * rows;
+        const int64_t cells = int64_t{cols} * rows;
         if (index < first + cells) {
-            const int32_t cell = index - first;
-            const int32_t left = (cell % cols) * cw + PaddingSize.X / 2;
-            const int32_t top = (cell / cols) * ch + PaddingSize.Y / 2;
+            const int64_t cell = index - first;
+            // A cell lies inside its texture, so only the padding from the
+            // description can push these sums out of range.
+            const int64_t left = (cell % cols) * cw + PaddingSize.X / 2;
+            const int64_t top = (cell / cols) * ch + PaddingSize.Y / 2;
             texture = static_cast<int32_t>(t);
-            rect = {left, top, left + cw - PaddingSize.X, top + ch - PaddingSize.Y};
+            rect = {Clamp32(left), Clamp32(top), Clamp32(left + cw - PaddingSize.X), Clamp32(top + ch - PaddingSize.Y)};
             return true;
         }
         first += cells;

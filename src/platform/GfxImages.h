@@ -56,11 +56,15 @@ public:
     int32_t PatternCount = 1;
     std::vector<std::shared_ptr<TGfxTexture>> Textures;
 
-    TPoint2 VisibleSize() const { return {PatternSize.X - PaddingSize.X, PatternSize.Y - PaddingSize.Y}; }
+    // Sizes come from description files; the difference saturates rather than overflows.
+    TPoint2 VisibleSize() const { return {Difference(PatternSize.X, PaddingSize.X), Difference(PatternSize.Y, PaddingSize.Y)}; }
 
     // Texture and texel rectangle of the visible area of pattern Index; false
     // when the image has no such pattern.
     bool PatternRect(int32_t index, int32_t& texture, TIntRect& rect) const;
+
+private:
+    static int32_t Difference(int32_t a, int32_t b);
 };
 
 // The image list of a device: images by name, without regard to case, built

@@ -12,13 +12,22 @@ namespace {
 
 const std::string kEmpty;
 
-std::unique_ptr<XmlElement> Convert(const pugi::xml_node& node)
+// Far deeper than any description or effect file; a deeper file is refused
+// rather than allowed to exhaust the stack.
+constexpr int MaxDepth = 256;
+
+std::unique_ptr<XmlElement> Convert(const pugi::xml_node& node, int depth)
 {
+    if (depth > MaxDepth) return nullptr;
     auto e = std::make_unique<XmlElement>();
     e->Name = LowerCase(node.name());
     for (const pugi::xml_attribute& a : node.attributes()) e->Attributes.emplace_back(a.name(), a.value());
-    for (const pugi::xml_node& c : node.children())
-        if (c.type() == pugi::node_element) e->Children.push_back(Convert(c));
+    for (const pugi::xml_node& c : node.children()) {
+        if (c.type() != pugi::node_element) continue;
+        auto child = Convert(c, depth + 1);
+        if (!child) return nullptr;
+        e->Children.push_back(std::move(child));
+    }
     return e;
 }
 
@@ -31,8 +40,12 @@ std::unique_ptr<XmlElement> Parse(const void* data, size_t size, const std::stri
         LogError("XML error in " + sourceName + ": " + r.description() + " at offset " + std::to_string(r.offset));
         return nullptr;
     }
-    for (const pugi::xml_node& c : doc.children())
-        if (c.type() == pugi::node_element) return Convert(c);
+    for (const pugi::xml_node& c : doc.children()) {
+        if (c.type() != pugi::node_element) continue;
+        auto root = Convert(c, 1);
+        if (!root) LogError("XML error in " + sourceName + ": elements nested deeper than " + std::to_string(MaxDepth));
+        return root;
+    }
     return nullptr;
 }
 

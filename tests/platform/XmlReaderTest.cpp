@@ -28,3 +28,19 @@ TEST(XmlReader, AParseErrorGivesNoRootAndIsLogged)
     EXPECT_NE(logged.find("broken.xml"), std::string::npos);
     EXPECT_EQ(qv::LoadXmlFile("/nonexistent/file.xml"), nullptr);
 }
+
+TEST(XmlReader, RefusesElementsNestedTooDeeplyInsteadOfExhaustingTheStack)
+{
+    auto nested = [](int depth) {
+        std::string s;
+        for (int i = 0; i < depth; ++i) s += "<a>";
+        for (int i = 0; i < depth; ++i) s += "</a>";
+        return s;
+    };
+    EXPECT_NE(qv::LoadXmlString(nested(256)), nullptr);
+    std::string logged;
+    qv::SetLogSink([&](const std::string& m) { logged = m; });
+    EXPECT_EQ(qv::LoadXmlString(nested(100000), "deep.xml"), nullptr);
+    qv::SetLogSink(nullptr);
+    EXPECT_NE(logged.find("deep.xml"), std::string::npos);
+}
