@@ -40,6 +40,9 @@ class EffectTest : public ::testing::TestWithParam<TEffectCase> {
 protected:
     void SetUp() override
     {
+        // The particle generator is shared by every system: start each case
+        // from the state the game starts from, whatever ran before.
+        ParticleRandSeed = 0;
         Saved = qv::ProgramFolder();
         qv::SetProgramFolder(GameDir());
         ImageDescs.LoadDescriptions("/quorvale.xml");
