@@ -20,9 +20,11 @@ namespace {
 // The media description file, gathered while the pictures are written.
 class TMediaXml {
 public:
-    void Image(const std::string& group, const std::string& uid, const std::string& texture, int cellW = 0,
-               int cellH = 0, int count = 1, int pad = 0)
+    void Image(const TSource& src, const std::string& group, const std::string& uid, const std::string& texture,
+               int cellW = 0, int cellH = 0, int count = 1, int pad = 0)
     {
+        (void)src;
+        Names.Images.emplace(qv::LowerCase(uid), count);
         std::string e = "    <image uid=\"" + XmlEscape(uid) + "\">\r\n";
         if (cellW > 0)
             e += "      <pattern width=\"" + std::to_string(cellW) + "\" height=\"" + std::to_string(cellH) +
@@ -31,7 +33,6 @@ public:
         e += "      <textures count=\"1\">\r\n        <texture num=\"0\" source=\"" + XmlEscape(texture) +
              "\"/>\r\n      </textures>\r\n    </image>\r\n";
         Add(ImageGroups, group, e);
-        Names.Images.insert(qv::LowerCase(uid));
     }
     void Font(const std::string& uid, const std::string& image, double space, const std::string& desc)
     {
@@ -82,14 +83,14 @@ void CheckFileName(const TSource& src, const std::string& name, const char* what
 }
 
 // A sheet with its pattern list and media entry.
-void WriteSheet(const TPackedSheet& sheet, const std::string& name, const std::string& group, const fs::path& out,
-                TMediaXml& media, TBuildResult& result)
+void WriteSheet(const TSource& src, const TPackedSheet& sheet, const std::string& name, const std::string& group,
+                const fs::path& out, TMediaXml& media, TBuildResult& result)
 {
     const std::string texture = "images/" + qv::LowerCase(name) + ".png";
+    media.Image(src, group, name, texture);
     sheet.Pixels.SavePng(out / texture);
     fs::create_directories(out / "data" / "patterns");
     qv::SavePatternList(out / "data" / "patterns" / (name + ".txt"), sheet.Patterns);
-    media.Image(group, name, texture);
     media.Names.Sheets[qv::LowerCase(name)] = {sheet.Pixels.Width(), sheet.Pixels.Height(), sheet.Patterns};
     result.Pictures.push_back({name, texture});
 }
@@ -130,17 +131,16 @@ void BuildSkin(const fs::path& file, const TPalette& palette, const fs::path& ou
     for (const char* needed : {"fscreen-checkbox", "fscreen-checkmark", "button_normal", "checkbox_normal",
                                "radiobutton_normal", "edit_normal_middle"})
         if (!seen.count(needed)) src.Fail(std::string("the skin has no cell \"") + needed + "\", which the controls draw");
-    WriteSheet(PackSheet(painted, src.Int(j, "gap", 2), src.Int(j, "max_width", 1024)), name, "gui", out, media, result);
+    WriteSheet(src, PackSheet(painted, src.Int(j, "gap", 2), src.Int(j, "max_width", 1024)), name, "gui", out, media, result);
     // Whole pictures, for the layouts' picture controls, which draw an image
     // at its natural size.
     for (const json& picture : j.value("pictures", json::array())) {
         const std::string uid = src.Str(picture, "name");
         CheckUnique(src, seen, uid, "picture");
         CheckFileName(src, uid, "picture");
-        if (media.Names.Images.count(qv::LowerCase(uid))) src.Fail("picture \"" + uid + "\" is defined twice");
         const std::string texture = "images/" + qv::LowerCase(uid) + ".png";
+        media.Image(src, "gui", uid, texture);
         PaintSkinCell(src, picture, palette).SavePng(out / texture);
-        media.Image("gui", uid, texture);
         result.Pictures.push_back({uid, texture});
     }
 }
@@ -165,8 +165,8 @@ void BuildParticleImages(const fs::path& file, const fs::path& out, TMediaXml& m
     for (const TPixels& p : pictures) refs.push_back(&p);
     const int columns = static_cast<int>(std::min<size_t>(8, refs.size()));
     const std::string texture = "images/" + qv::LowerCase(name) + ".png";
+    media.Image(src, "particles", name, texture, cell, cell, static_cast<int>(refs.size()), pad);
     GridSheet(refs, cell, cell, columns).SavePng(out / texture);
-    media.Image("particles", name, texture, cell, cell, static_cast<int>(refs.size()), pad);
     result.Pictures.push_back({name, texture});
 }
 
@@ -206,7 +206,7 @@ void BuildObjects(const fs::path& file, const fs::path& out, TMediaXml& media, T
             cells.push_back(std::move(c));
         }
         if (cells.empty()) src.Fail("sheet \"" + name + "\" has no objects");
-        WriteSheet(PackSheet(cells, src.Int(sheet, "gap", 3), src.Int(sheet, "max_width", 1024)), name, "objects", out,
+        WriteSheet(src, PackSheet(cells, src.Int(sheet, "gap", 3), src.Int(sheet, "max_width", 1024)), name, "objects", out,
                    media, result);
     }
 }
@@ -234,16 +234,16 @@ void BuildFonts(const fs::path& file, const fs::path& out, TMediaXml& media, TBu
                      " must be well above 8 pixels");
         const std::string texture = "fonts/" + qv::LowerCase(name) + ".png";
         const std::string desc = "fonts/" + qv::LowerCase(name) + ".xml";
+        const std::string image = name + "_glyphs";
+        media.Image(src, "fonts", image, texture);
         font.Sheet.SavePng(out / texture);
         WriteText(out / desc, FontDescXml(font, src.Int(f, "interleave", 0)));
-        const std::string image = name + "_glyphs";
-        media.Image("fonts", image, texture);
         media.Font(name, image, src.Num(f, "space", 0.3), desc);
         result.Pictures.push_back({image, texture});
     }
 }
 
-void BuildParticleEffects(const fs::path& folder, const fs::path& out, const std::set<std::string>& images)
+void BuildParticleEffects(const fs::path& folder, const fs::path& out, const std::map<std::string, int32_t>& images)
 {
     std::set<std::string> made;
     for (const auto& entry : fs::directory_iterator(folder)) {

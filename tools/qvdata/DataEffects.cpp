@@ -73,7 +73,7 @@ void MinMax(const TSource& src, TXml& x, const json& forces, const char* key)
 
 } // namespace
 
-std::string ParticleEffectXml(const TSource& src, const json& e, const std::set<std::string>& images)
+std::string ParticleEffectXml(const TSource& src, const json& e, const std::map<std::string, int32_t>& images)
 {
     static const std::set<std::string> blends{"fxuadd",   "fxuaddna", "fxublend", "fxushadow", "fxumultiply", "fxuinvmultiply",
                                               "fxublendna", "fxusub", "fxurevsub", "fxumax",   "fxumin"};
@@ -98,11 +98,21 @@ std::string ParticleEffectXml(const TSource& src, const json& e, const std::set<
     const double lifetime = src.Num(system, "lifetime");
     if (lifetime <= 0) src.Fail("\"lifetime\" must be above 0: a system without one never emits");
     const std::string image = src.Str(texture, "image");
-    if (!images.count(qv::LowerCase(image))) src.Fail("image \"" + image + "\" is not in the media description");
+    const auto found = images.find(qv::LowerCase(image));
+    if (found == images.end()) src.Fail("image \"" + image + "\" is not in the media description");
+    // A cell beyond the picture's last draws nothing.
+    const int pattern = src.Int(texture, "pattern");
+    const int frameEnd = src.Int(e.value("anim", json::object()), "frameend", -1);
+    if (pattern < 0 || pattern >= found->second || frameEnd >= found->second)
+        src.Fail("image \"" + image + "\" has cells 0 to " + std::to_string(found->second - 1) +
+                 ": \"pattern\" and \"frameend\" must lie among them");
     const std::string drawfx = qv::LowerCase(src.Str(texture, "drawfx"));
     if (!blends.count(drawfx)) src.Fail("drawfx \"" + drawfx + "\" is not one of the blend names (fxuadd, fxublend, ...)");
     const double lifeMin = src.Num(particle, "lifemin"), lifeMax = src.Num(particle, "lifemax");
     if (lifeMin <= 0 || lifeMax < lifeMin) src.Fail("particle life must be above 0 with lifemin <= lifemax");
+    // Colour and scale steps divide by the time to the middle and from it.
+    const double middle = src.Num(particle, "middle");
+    if (!(middle > 0 && middle < 1)) src.Fail("\"middle\" must lie strictly between 0 and 1");
     const int rate = src.Int(emission, "rate");
     if (rate <= 0) src.Fail("emission \"rate\" must be above 0");
     const json& points = src.Get(e, "emitters");
@@ -113,13 +123,13 @@ std::string ParticleEffectXml(const TSource& src, const json& e, const std::set<
     x.Open("xsettings", {}, false);
     x.Open("system", {A("uid", src.Str(system, "uid")), A("lifetime", Num(lifetime)),
                       A("backwardrender", src.Bool(system, "backwardrender", false) ? "true" : "false")}, true);
-    x.Open("texture", {A("image", image), A("pattern", std::to_string(src.Int(texture, "pattern"))), A("drawfx", drawfx)},
+    x.Open("texture", {A("image", image), A("pattern", std::to_string(pattern)), A("drawfx", drawfx)},
            true);
     x.Open("particle", {A("lifemin", Num(lifeMin)), A("lifemax", Num(lifeMax)),
-                        A("middle", Num(src.Num(particle, "middle")))}, true);
+                        A("middle", Num(middle))}, true);
     x.Open("color", {A("start", ColourValue(src, color, "start")), A("mid", ColourValue(src, color, "mid")),
                      A("end", ColourValue(src, color, "end")), A("rnd", Num(src.Num(color, "rnd", 0)))}, true);
-    x.Open("anim", {A("frameend", std::to_string(src.Int(e.value("anim", json::object()), "frameend", -1)))}, true);
+    x.Open("anim", {A("frameend", std::to_string(frameEnd))}, true);
     x.Open("emission", {A("rate", std::to_string(rate)), A("direction", Num(src.Num(emission, "direction"))),
                         A("relative", src.Bool(emission, "relative", false) ? "true" : "false"),
                         A("spread", Num(src.Num(emission, "spread")))}, false);

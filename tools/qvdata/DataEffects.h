@@ -2,8 +2,8 @@
 #include "QVPaths.h"
 #include "QvData.h"
 
+#include <map>
 #include <memory>
-
 #include <set>
 #include <string>
 #include <vector>
@@ -11,9 +11,10 @@
 namespace qvdata {
 
 // A particle effect source turned into the XML file the particle system
-// reads. Images is the set of image uids (lower case) the media description
-// holds, so an effect cannot name a picture that does not exist.
-std::string ParticleEffectXml(const TSource& src, const json& effect, const std::set<std::string>& images);
+// reads. Images holds the image uids (lower case) of the media description
+// with their pattern counts, so an effect cannot name a picture or a cell
+// that does not exist.
+std::string ParticleEffectXml(const TSource& src, const json& effect, const std::map<std::string, int32_t>& images);
 
 // The particle effects the game loads from "Particles\".
 const std::vector<std::string>& RequiredEffectFiles();

@@ -16,11 +16,12 @@ struct TSheetInfo {
     std::vector<TPattern> Patterns;
 };
 
-// What a layout may name: the sheets by lower-case name, the image uids and
-// the font uids of the media description (lower case).
+// What a layout may name: the sheets by lower-case name, the image uids of
+// the media description with their pattern counts, and its font uids (all
+// lower case).
 struct TLayoutNames {
     std::map<std::string, TSheetInfo> Sheets;
-    std::set<std::string> Images;
+    std::map<std::string, int32_t> Images;
     std::set<std::string> Fonts;
 };
 
