@@ -23,8 +23,10 @@ public:
     void Image(const TSource& src, const std::string& group, const std::string& uid, const std::string& texture,
                int cellW = 0, int cellH = 0, int count = 1, int pad = 0)
     {
-        (void)src;
-        Names.Images.emplace(qv::LowerCase(uid), count);
+        // The game finds the first image of a uid, and the picture files are
+        // named after it: a second one would overwrite the first's picture.
+        if (!Names.Images.emplace(qv::LowerCase(uid), count).second)
+            src.Fail("image \"" + uid + "\" is defined twice in the media description");
         std::string e = "    <image uid=\"" + XmlEscape(uid) + "\">\r\n";
         if (cellW > 0)
             e += "      <pattern width=\"" + std::to_string(cellW) + "\" height=\"" + std::to_string(cellH) +
