@@ -2,6 +2,7 @@
 
 #include "Files.h"
 #include "Random.h"
+#include "Strings.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -448,12 +449,20 @@ const std::vector<std::string>& RequiredMusic()
 namespace {
 
 // Checks the names of one source against the game's list and the loop rule.
-void CheckNames(const TSource& src, const json& list, const std::vector<std::string>& required, bool effects)
+// Returns the names lower-cased.
+std::set<std::string> CheckNames(const TSource& src, const json& list, const std::vector<std::string>& required,
+                                 bool effects)
 {
-    std::set<std::string> seen;
+    std::set<std::string> seen, exact; // lower-cased, as written
     for (const json& item : list) {
         const std::string name = src.Str(item, "name");
-        if (!seen.insert(name).second) src.Fail("sound \"" + name + "\" is defined twice");
+        // The game finds a sound by its lower-cased path, and the name becomes
+        // a file in musicsfx/, which it must not lead out of.
+        if (!seen.insert(qv::LowerCase(name)).second) src.Fail("sound \"" + name + "\" is defined twice");
+        exact.insert(name);
+        for (char c : name)
+            if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 32)
+                src.Fail("sound \"" + name + "\" names a file: no folders or control characters");
         if (name.size() < 5 || name.substr(name.size() - 4) != ".ogg") src.Fail("sound \"" + name + "\" must end in .ogg");
         if (effects) {
             const bool loopName = name.size() > 9 && name.substr(name.size() - 9) == "_loop.ogg";
@@ -462,7 +471,8 @@ void CheckNames(const TSource& src, const json& list, const std::vector<std::str
         }
     }
     for (const std::string& r : required)
-        if (!seen.count(r)) src.Fail("sound \"" + r + "\", which the game loads, is missing");
+        if (!exact.count(r)) src.Fail("sound \"" + r + "\", which the game loads, is missing");
+    return seen;
 }
 
 } // namespace
@@ -475,8 +485,12 @@ std::vector<std::string> BuildSounds(const fs::path& effectsFile, const fs::path
     const json& muList = mu.Get(music, "tracks");
     if (!fxList.is_array()) fx.Fail("\"effects\" must be a list");
     if (!muList.is_array()) mu.Fail("\"tracks\" must be a list");
-    WithSource(fx.File, [&] { CheckNames(fx, fxList, RequiredEffects(), true); });
+    const std::set<std::string> fxNames = WithSource(fx.File, [&] { return CheckNames(fx, fxList, RequiredEffects(), true); });
     WithSource(mu.File, [&] { CheckNames(mu, muList, RequiredMusic(), false); });
+    // Both go to one folder: a track named like an effect would replace it.
+    for (const json& m : muList)
+        if (fxNames.count(qv::LowerCase(m.at("name").get<std::string>())))
+            mu.Fail("sound \"" + m.at("name").get<std::string>() + "\" is also an effect of " + fx.File.string());
     const int fxRate = fx.Int(effects, "rate", 22050), muRate = mu.Int(music, "rate", 22050);
 
     struct TJob {
