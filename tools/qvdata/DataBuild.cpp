@@ -84,6 +84,15 @@ void CheckFileName(const TSource& src, const std::string& name, const char* what
             src.Fail(std::string(what) + " \"" + name + "\" names a file: use letters, digits, _ and - only");
 }
 
+// The transparent pixels around every cell of a sheet, which keep linear
+// filtering from picking up a neighbour.
+int SheetGap(const TSource& src, const json& sheet, int fallback)
+{
+    const int gap = src.Int(sheet, "gap", fallback);
+    if (gap < 1 || gap > 64) src.Fail("\"gap\" must be 1 to 64 pixels: every cell needs transparent pixels around it");
+    return gap;
+}
+
 // A sheet with its pattern list and media entry.
 void WriteSheet(const TSource& src, const TPackedSheet& sheet, const std::string& name, const std::string& group,
                 const fs::path& out, TMediaXml& media, TBuildResult& result)
@@ -133,7 +142,7 @@ void BuildSkin(const fs::path& file, const TPalette& palette, const fs::path& ou
     for (const char* needed : {"fscreen-checkbox", "fscreen-checkmark", "button_normal", "checkbox_normal",
                                "radiobutton_normal", "edit_normal_middle"})
         if (!seen.count(needed)) src.Fail(std::string("the skin has no cell \"") + needed + "\", which the controls draw");
-    WriteSheet(src, PackSheet(painted, src.Int(j, "gap", 2), src.Int(j, "max_width", 1024)), name, "gui", out, media, result);
+    WriteSheet(src, PackSheet(painted, SheetGap(src, j, 2), src.Int(j, "max_width", 1024)), name, "gui", out, media, result);
     // Whole pictures, for the layouts' picture controls, which draw an image
     // at its natural size.
     for (const json& picture : j.value("pictures", json::array())) {
@@ -208,7 +217,7 @@ void BuildObjects(const fs::path& file, const fs::path& out, TMediaXml& media, T
             cells.push_back(std::move(c));
         }
         if (cells.empty()) src.Fail("sheet \"" + name + "\" has no objects");
-        WriteSheet(src, PackSheet(cells, src.Int(sheet, "gap", 3), src.Int(sheet, "max_width", 1024)), name, "objects", out,
+        WriteSheet(src, PackSheet(cells, SheetGap(src, sheet, 3), src.Int(sheet, "max_width", 1024)), name, "objects", out,
                    media, result);
     }
 }
