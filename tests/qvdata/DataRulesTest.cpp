@@ -57,6 +57,8 @@ const TRuleCase RuleCases[] = {
      "\"button_normal\" is defined twice"},
     {"SkinWithoutCheckMark", "skin.json", [](json& j) { EraseNamed(j["cells"], "fscreen-checkmark"); },
      "no cell \"fscreen-checkmark\""},
+    {"SkinWithoutScrollBarArrow", "skin.json", [](json& j) { EraseNamed(j["cells"], "scrollbar_downbutton_normal"); },
+     "no cell \"scrollbar_downbutton_normal\""},
     {"UnknownPainter", "skin.json", [](json& j) { Cell(j, "button_down")["painter"] = "sponge"; },
      "painter \"sponge\" is unknown"},
     {"EmojiMissingFromFont", "objects.json", [](json& j) { j["sheets"][0]["cells"][0]["emoji"] = "E000"; },

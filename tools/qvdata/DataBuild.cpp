@@ -140,7 +140,8 @@ void BuildSkin(const fs::path& file, const TPalette& palette, const fs::path& ou
     }
     // The controls look these up by name in the skin's pattern list.
     for (const char* needed : {"fscreen-checkbox", "fscreen-checkmark", "button_normal", "checkbox_normal",
-                               "radiobutton_normal", "edit_normal_middle"})
+                               "radiobutton_normal", "edit_normal_middle", "scrollbar_upbutton_normal",
+                               "scrollbar_downbutton_normal"})
         if (!seen.count(needed)) src.Fail(std::string("the skin has no cell \"") + needed + "\", which the controls draw");
     WriteSheet(src, PackSheet(painted, SheetGap(src, j, 2), src.Int(j, "max_width", 1024)), name, "gui", out, media, result);
     // Whole pictures, for the layouts' picture controls, which draw an image
