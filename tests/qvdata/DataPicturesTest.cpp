@@ -152,7 +152,8 @@ TEST_P(FontTest, ResolvesWithGlyphsForAsciiAndWesternLetters)
     ASSERT_EQ(font->Advance.size(), 224u);
     // Proportional advances, and a glyph cell for every letter the texts use.
     EXPECT_GT(font->AdvanceOf('W'), font->AdvanceOf('i'));
-    for (unsigned char ch : std::string("Az09 \xE9\xE7\xC3\xFC\x80")) {
+    // 0xB4, the acute accent, stands for the apostrophe in room titles.
+    for (unsigned char ch : std::string("Az09 \xE9\xE7\xC3\xFC\x80\xB4")) {
         EXPECT_GE(font->GlyphOf(ch), 0) << int(ch);
         EXPECT_GT(font->AdvanceOf(ch), 0) << int(ch);
     }
