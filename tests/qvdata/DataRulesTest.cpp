@@ -142,6 +142,8 @@ const TRuleCase RuleCases[] = {
      "names a file: no folders or control characters", true},
     {"TrackNamedLikeAnEffect", "sounds/music.json", [](json& j) { j["tracks"].push_back(j["tracks"][0]); j["tracks"].back()["name"] = "Splash.ogg"; },
      "sound \"Splash.ogg\" is also an effect of", true},
+    {"EffectsWithoutARate", "sounds/effects.json", [](json& j) { j["rate"] = 0; },
+     "\"rate\" must be 8000 to 48000 samples a second", true},
     {"DuplicateTrack", "sounds/music.json", [](json& j) { j["tracks"][4]["name"] = "Qz_Gameplay_1.ogg"; },
      "sound \"Qz_Gameplay_1.ogg\" is defined twice", true},
 };
@@ -193,6 +195,17 @@ TEST(SoundRules, EffectsStayShortAndLoopsKeepTheirBounds)
         {{{"name", "hum.ogg"}, {"length", 0.5}, {"layers", {{{"wave", "kazoo"}}}}}, "wave \"kazoo\""},
         {{{"name", "hiss.ogg"}, {"length", 0.5}, {"layers", {{{"wave", "noise"}, {"lowpas", 300}}}}},
          "\"lowpas\" is not a member it takes"},
+        // A layer starting after its loop's end used to wrap round for ever.
+        {{{"name", "late_loop.ogg"}, {"loop", true}, {"length", 2.0}, {"layers", {{{"wave", "sine"}, {"start", 3.0}}}}},
+         "\"start\" must lie within the sound"},
+        {{{"name", "early.ogg"}, {"length", 0.5}, {"layers", {{{"wave", "sine"}, {"start", -0.2}}}}},
+         "\"start\" must lie within the sound"},
+        {{{"name", "blip.ogg"}, {"length", 0.5}, {"layers", {{{"wave", "sine"}, {"dur", -0.1}}}}},
+         "\"dur\" must be above 0"},
+        {{{"name", "rain.ogg"}, {"length", 0.5}, {"layers", {{{"wave", "noise"}, {"scatter", 1e9}}}}},
+         "\"scatter\" must be 0 to 200"},
+        {{{"name", "swell.ogg"}, {"length", 0.5}, {"layers", {{{"wave", "sine"}, {"decay", -0.3}}}}},
+         "\"decay\" must not be negative"},
     };
     for (const TCase& c : cases) {
         try {

@@ -81,6 +81,12 @@ void RenderLayer(const TSource& src, const json& layer, std::vector<double>& out
     const double jitter = src.Num(layer, "pitch_jitter", 0);
     double dur = src.Num(layer, "dur", scatter > 0 ? 0.05 : total - start);
     if (freq <= 0 || freqEnd <= 0) src.Fail("a layer's frequencies must be above 0");
+    // Out of these bounds the event lengths turn negative (a loop then wraps
+    // round for ever) or the events grow without limit.
+    if (!(start >= 0 && start < total)) src.Fail("a layer's \"start\" must lie within the sound");
+    if (!(dur > 0)) src.Fail("a layer's \"dur\" must be above 0");
+    if (!(scatter >= 0 && scatter <= 200)) src.Fail("a layer's \"scatter\" must be 0 to 200 events a second");
+    if (decay < 0) src.Fail("a layer's \"decay\" must not be negative");
     if (loop && scatter <= 0) {
         // Whole cycles over the loop, so the wrap joins up.
         freq = std::max(1.0, std::round(freq * total)) / total;
@@ -492,6 +498,8 @@ std::vector<std::string> BuildSounds(const fs::path& effectsFile, const fs::path
         if (fxNames.count(qv::LowerCase(m.at("name").get<std::string>())))
             mu.Fail("sound \"" + m.at("name").get<std::string>() + "\" is also an effect of " + fx.File.string());
     const int fxRate = fx.Int(effects, "rate", 22050), muRate = mu.Int(music, "rate", 22050);
+    if (fxRate < 8000 || fxRate > 48000) fx.Fail("\"rate\" must be 8000 to 48000 samples a second");
+    if (muRate < 8000 || muRate > 48000) mu.Fail("\"rate\" must be 8000 to 48000 samples a second");
 
     struct TJob {
         const TSource* Src;
