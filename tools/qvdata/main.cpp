@@ -25,9 +25,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qvdata: give --out or --contact-sheet\n");
         return 2;
     }
+    fs::path folder = out;
+    bool temporary = false;
     try {
-        fs::path folder = out;
-        bool temporary = false;
         if (folder.empty()) {
             folder = fs::temp_directory_path() / ("qvdata-contact-" + std::to_string(::getpid()));
             temporary = true;
@@ -41,6 +41,8 @@ int main(int argc, char** argv)
                     folder.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "qvdata: error: %s\n", e.what());
+        std::error_code ignored;
+        if (temporary) fs::remove_all(folder, ignored);
         return 1;
     }
     return 0;
