@@ -19,7 +19,7 @@ namespace {
 struct TRuleCase {
     const char* Title;
     const char* File;                     // below content/
-    std::function<void(json&)> Break;     // none: the file is removed
+    std::function<void(json&)> Break;     // none: the file or folder is removed
     const char* Rule;                     // what the message must say
     bool Sounds = false;                  // the rule is checked by the sound step
     friend void PrintTo(const TRuleCase& c, std::ostream* os) { *os << c.Title; }
@@ -105,6 +105,8 @@ const TRuleCase RuleCases[] = {
     {"PathGoingBack", "paths/dialogopen.json", [](json& j) { j["keys"][2]["time"] = 0.1; }, "key times must not go back"},
     {"PathNotStartingAtZero", "paths/dialogopen.json", [](json& j) { j["keys"][0]["time"] = 0.05; },
      "the first key must be at time 0"},
+    {"EffectFolderMissing", "particles", nullptr, "the folder of the particle effects the game loads is missing"},
+    {"PathFolderMissing", "paths", nullptr, "the folder of the motion paths the game loads is missing"},
     {"DialogPathMissing", "paths/dialogopen.json", nullptr, "the opening path of the pop-up forms is missing"},
     {"LayoutWithUnknownCell", "layouts/skinsample.json",
      [](json& j) { j["components"][0]["pattern"] = "window_marble"; }, "image \"guiskin\" has no cell \"window_marble\""},
@@ -162,7 +164,7 @@ TEST_P(RuleTest, BrokenSourceStopsTheBuildNamingFileAndRule)
         c.Break(j);
         std::ofstream(file) << j.dump(1);
     } else {
-        fs::remove(file);
+        fs::remove_all(file);
     }
     try {
         if (c.Sounds)

@@ -257,6 +257,7 @@ void BuildFonts(const fs::path& file, const fs::path& out, TMediaXml& media, TBu
 
 void BuildParticleEffects(const fs::path& folder, const fs::path& out, const std::map<std::string, int32_t>& images)
 {
+    if (!fs::is_directory(folder)) throw EDataError(folder, "the folder of the particle effects the game loads is missing");
     std::set<std::string> made;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".json") continue;
@@ -288,6 +289,7 @@ void BuildLayouts(const fs::path& folder, const fs::path& out, const TLayoutName
 
 void BuildPaths(const fs::path& folder, const fs::path& out)
 {
+    if (!fs::is_directory(folder)) throw EDataError(folder, "the folder of the motion paths the game loads is missing");
     bool dialog = false;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".json") continue;
