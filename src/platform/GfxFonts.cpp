@@ -4,17 +4,23 @@
 #include "Numbers.h"
 #include "Strings.h"
 
+#include <algorithm>
+#include <climits>
+
 int32_t TGfxNativeFont::GlyphOf(unsigned char c) const
 {
-    const int32_t i = static_cast<int32_t>(c) - FirstLetter;
-    if (i < 0 || i >= static_cast<int32_t>(Advance.size())) return -1;
-    return i;
+    // The first letter comes from a description file: any value must be safe.
+    const int64_t i = int64_t{c} - FirstLetter;
+    if (i < 0 || i >= static_cast<int64_t>(Advance.size())) return -1;
+    return static_cast<int32_t>(i);
 }
 
 int32_t TGfxNativeFont::AdvanceOf(unsigned char c) const
 {
+    // Widths and interleave come from description files; the sum saturates.
     const int32_t g = GlyphOf(c);
-    return (g < 0 ? BlankAdvance : Advance[g] - Interleave) + Spacing;
+    const int64_t a = (g < 0 ? int64_t{BlankAdvance} : int64_t{Advance[static_cast<size_t>(g)]} - Interleave) + Spacing;
+    return static_cast<int32_t>(std::clamp<int64_t>(a, INT32_MIN, INT32_MAX));
 }
 
 void TGfxNativeFont::Layout(std::string_view text, float x, float y,
@@ -97,7 +103,7 @@ std::unique_ptr<TGfxNativeFont> TGfxFonts::Build(const std::string& name, const 
     font->Canvas = canvas;
     font->FirstLetter = spec.FirstLetter;
     font->Interleave = spec.Interleave;
-    font->BlankAdvance = qv::Round32((spec.PatternSize.X - 2) * static_cast<double>(spec.Space));
+    font->BlankAdvance = qv::Round32((static_cast<double>(spec.PatternSize.X) - 2) * static_cast<double>(spec.Space));
     font->Advance.assign(spec.GlyphCount > 0 ? static_cast<size_t>(spec.GlyphCount) : 0, font->BlankAdvance);
     for (const auto& [code, width] : spec.CharInfo) {
         const int64_t i = static_cast<int64_t>(code) - spec.FirstLetter;

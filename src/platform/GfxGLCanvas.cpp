@@ -330,6 +330,9 @@ void TGfxGLCanvas::Flush()
         Runs.clear();
         return;
     }
+    // Between flushes others change the library's state (a texture built on
+    // first use binds its own), so each flush sets everything afresh.
+    StateKnown = false;
     ApplyState(Runs.front());
     glBindBuffer(GL_ARRAY_BUFFER, Vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(VertexCount * sizeof(Vertex)), Vertices.data(),

@@ -305,6 +305,27 @@ TEST_F(GfxDeviceTest, OneDrawCallPerRunAndPaintersOrder)
     EXPECT_TRUE(RgbNear(frame.At(35, 110), 0xFF0000));
 }
 
+TEST_F(GfxDeviceTest, ImagesBuiltBetweenFlushesLeaveLaterQuadsTheirTexture)
+{
+    // Images are built on first use, mid-frame; building one must not leave
+    // the next batch drawing with the wrong texture bound.
+    Describe("a", Solid(4, 4, Red));
+    Describe("b", Solid(4, 4, Green));
+    Describe("c", Solid(4, 4, Blue));
+    TGfxImage& a = Image("a");
+    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(0, 0, 10, 10), ColorQuad(White), fxBlend);
+    Canvas().Flush();
+    TGfxImage& b = Image("b");
+    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(20, 0, 10, 10), ColorQuad(White), fxBlend);
+    Canvas().TexQuad(b, 0, nullptr, false, false, Rect(40, 0, 10, 10), ColorQuad(White), fxBlend);
+    Canvas().Flush();
+    Image("c");
+    Canvas().TexQuad(b, 0, nullptr, false, false, Rect(60, 0, 10, 10), ColorQuad(White), fxBlend);
+    const qv::TPixels frame = Frame();
+    const std::pair<int32_t, uint32_t> expected[] = {{5, 0xFF0000}, {25, 0xFF0000}, {45, 0x00FF00}, {65, 0x00FF00}};
+    for (auto [x, colour] : expected) EXPECT_TRUE(RgbNear(frame.At(x, 5), colour)) << x;
+}
+
 TEST_F(GfxDeviceTest, ManyQuadsInOneFrameAllArrive)
 {
     // More quads than the canvas gathers before it flushes by itself.
