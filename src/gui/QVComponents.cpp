@@ -215,6 +215,14 @@ double TQVComponent::GetParentAlpha() const { return Parent ? Parent->Alpha : Al
 double TQVComponent::GetParentAngle() const { return Parent ? Parent->Angle : Angle; }
 double TQVComponent::GetParentScale() const { return Parent ? Parent->Scale : Scale; }
 
+void TQVComponent::TakeParentLook()
+{
+    SetAngle(GetParentAngle());
+    SetScale(GetParentScale());
+    SetAlpha(GetParentAlpha());
+    if (Engine && Engine->GlobalAlpha != 255) SetAlpha(Engine->GlobalAlpha);
+}
+
 TQVEvent TQVComponent::FindEvent(std::string_view name) const
 {
     return Engine ? Engine->FindEvent(name) : TQVEvent();

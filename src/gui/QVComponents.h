@@ -189,6 +189,9 @@ public:
     double GetParentAlpha() const;
     double GetParentAngle() const;
     double GetParentScale() const;
+    // Image controls draw with their parent's angle, scale and alpha, and with
+    // the engine's global alpha while it is not 255.
+    void TakeParentLook();
     // The engine's handler for Name; none for an empty or unknown name.
     TQVEvent FindEvent(std::string_view name) const;
 };

@@ -41,10 +41,7 @@ void TQVPicture::Render()
 {
     const int32_t x = GetScreenLeft();
     const int32_t y = GetScreenTop();
-    SetAngle(GetParentAngle());
-    SetScale(GetParentScale());
-    SetAlpha(GetParentAlpha());
-    if (Engine->GlobalAlpha != 255) SetAlpha(Engine->GlobalAlpha);
+    TakeParentLook();
     if (!Sprite.ImageName().empty()) Sprite.DrawDefault(static_cast<float>(x), static_cast<float>(y));
 }
 
@@ -52,10 +49,7 @@ void TQVImageButton::Render()
 {
     const int32_t x = GetScreenLeft();
     const int32_t y = GetScreenTop();
-    SetAngle(GetParentAngle());
-    SetScale(GetParentScale());
-    SetAlpha(GetParentAlpha());
-    if (Engine->GlobalAlpha != 255) SetAlpha(Engine->GlobalAlpha);
+    TakeParentLook();
     const int32_t cell = CurrentPattern();
     if (!Sprite.ImageName().empty() && cell != -1)
         Sprite.DrawStretchedRotated(x, y, Width, Height, Angle, Scale, cell, AlphaByte(Alpha));

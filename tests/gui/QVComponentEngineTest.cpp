@@ -1,3 +1,4 @@
+#include "GuiControlSupport.h"
 #include "QVControls.h"
 
 #include <gtest/gtest.h>
@@ -28,17 +29,7 @@ public:
     void KeyPress(int32_t k) override { Note("keypress", k); }
 };
 
-template <class T>
-T* Make(TQVComponentEngine& e, TQVContainer& parent, const char* name, int32_t l, int32_t t, int32_t w, int32_t h)
-{
-    T* c = CreateComponent<T>(&e, parent);
-    c->Name = name;
-    c->Left = l;
-    c->Top = t;
-    c->Width = w;
-    c->Height = h;
-    return c;
-}
+using guitest::Make;
 
 class EngineTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "GfxImages.h"
 #include "GfxSpriteEngine.h"
 #include "GfxSpritePattern.h"
+#include "GuiControlSupport.h"
 #include "QVControls.h"
 #include "RecordingCanvas.h"
 #include "TestSupport.h"
@@ -74,13 +75,7 @@ protected:
     template <class T>
     T* Make(TQVContainer& parent, const char* name, int32_t l, int32_t t, int32_t w, int32_t h)
     {
-        T* c = CreateComponent<T>(E.get(), parent);
-        c->Name = name;
-        c->Left = l;
-        c->Top = t;
-        c->Width = w;
-        c->Height = h;
-        return c;
+        return guitest::Make<T>(*E, parent, name, l, t, w, h);
     }
     std::vector<TRecordingCanvas::Call> Draw()
     {

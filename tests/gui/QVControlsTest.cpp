@@ -1,3 +1,4 @@
+#include "GuiControlSupport.h"
 #include "QVControls.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,7 @@ protected:
     template <class T>
     T* Make(TQVContainer& parent, const char* name, int32_t l, int32_t t, int32_t w, int32_t h)
     {
-        T* c = CreateComponent<T>(&E, parent);
-        c->Name = name;
-        c->Left = l;
-        c->Top = t;
-        c->Width = w;
-        c->Height = h;
-        return c;
+        return guitest::Make<T>(E, parent, name, l, t, w, h);
     }
 };
 

@@ -36,34 +36,22 @@ const TEffectCase EffectCases[] = {
     {"fairie-spark", TMotion::Spreads, true}, {"intro", TMotion::Spreads, true},
 };
 
-class EffectTest : public ::testing::TestWithParam<TEffectCase> {
+class EffectTest : public ::testing::TestWithParam<TEffectCase>, protected qvdatatest::TGameMedia {
 protected:
     void SetUp() override
     {
         // The particle generator is shared by every system: start each case
         // from the state the game starts from, whatever ran before.
         ParticleRandSeed = 0;
-        Saved = qv::ProgramFolder();
-        qv::SetProgramFolder(GameDir());
-        ImageDescs.LoadDescriptions("/quorvale.xml");
-        FontDescs.LoadDescriptions("/quorvale.xml");
-        InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
-        Images.OnResolveFailed = [this](const std::string& n) { Failed.push_back(n); };
+        LoadGameMedia();
         Device.Canvas = &Canvas;
         Device.Images = &Images;
     }
-    void TearDown() override { qv::SetProgramFolder(Saved); }
+    void TearDown() override { RestoreProgramFolder(); }
 
-    fs::path Saved;
-    TImageGroups ImageDescs;
-    TFontGroups FontDescs;
-    THeadlessTextureFactory Factory;
-    TGfxImages Images{&Factory};
-    TGfxFonts Fonts{&Images, nullptr};
     TRecordingCanvas Canvas;
     TXParticleDevice Device;
     qv::TRandom Random{1};
-    std::vector<std::string> Failed;
 };
 
 // Loaded as the game loads it, each effect emits, draws visible quads of its

@@ -78,30 +78,15 @@ TEST_P(SheetTest, PatternListReadsBackAndEveryCellIsPadded)
 INSTANTIATE_TEST_SUITE_P(Generated, SheetTest, ::testing::ValuesIn(SheetCases),
                          [](const auto& info) { return std::string(info.param.Sheet); });
 
-// The media description as the game reads it at start-up, over the headless
-// texture factory (which reads the PNG sizes).
-class MediaTest : public ::testing::Test {
+// The media description as the game reads it at start-up.
+class MediaTest : public ::testing::Test, protected qvdatatest::TGameMedia {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(fs::exists(GameDir() / "quorvale.xml"));
-        Saved = qv::ProgramFolder();
-        qv::SetProgramFolder(GameDir());
-        ImageDescs.LoadDescriptions("/quorvale.xml");
-        FontDescs.LoadDescriptions("/quorvale.xml");
-        InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
-        Images.OnResolveFailed = [this](const std::string& n) { Failed.push_back(n); };
-        Fonts.OnResolveFailed = [this](const std::string& n) { Failed.push_back(n); };
+        LoadGameMedia();
     }
-    void TearDown() override { qv::SetProgramFolder(Saved); }
-
-    fs::path Saved;
-    TImageGroups ImageDescs;
-    TFontGroups FontDescs;
-    THeadlessTextureFactory Factory;
-    TGfxImages Images{&Factory};
-    TGfxFonts Fonts{&Images, nullptr};
-    std::vector<std::string> Failed;
+    void TearDown() override { RestoreProgramFolder(); }
 };
 
 TEST_F(MediaTest, EveryImageItNamesResolvesAndBuilds)

@@ -1,6 +1,15 @@
 #pragma once
+#include "Files.h"
+#include "GfxFonts.h"
+#include "GfxImages.h"
+#include "MediaFonts.h"
+#include "MediaImages.h"
+#include "MediaSources.h"
+
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace qvdatatest {
 
@@ -12,5 +21,31 @@ inline std::filesystem::path GameDir()
 }
 
 inline std::filesystem::path ContentDir() { return QV_CONTENT_DIR; }
+
+// The built folder's media descriptions as the game reads them at start-up,
+// over the headless texture factory (which reads the PNG sizes). Names that
+// fail to resolve are collected in Failed.
+class TGameMedia {
+protected:
+    void LoadGameMedia()
+    {
+        Saved = qv::ProgramFolder();
+        qv::SetProgramFolder(GameDir());
+        ImageDescs.LoadDescriptions("/quorvale.xml");
+        FontDescs.LoadDescriptions("/quorvale.xml");
+        InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
+        Images.OnResolveFailed = [this](const std::string& n) { Failed.push_back(n); };
+        Fonts.OnResolveFailed = [this](const std::string& n) { Failed.push_back(n); };
+    }
+    void RestoreProgramFolder() { qv::SetProgramFolder(Saved); }
+
+    std::filesystem::path Saved;
+    TImageGroups ImageDescs;
+    TFontGroups FontDescs;
+    THeadlessTextureFactory Factory;
+    TGfxImages Images{&Factory};
+    TGfxFonts Fonts{&Images, nullptr};
+    std::vector<std::string> Failed;
+};
 
 } // namespace qvdatatest
