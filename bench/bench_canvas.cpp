@@ -1,8 +1,8 @@
 // Textured, rotated, blended 64 x 64 quads through the canvas and through the
 // plainest OpenGL loop, in the same run on the same device.
-#include "GfxBenchSupport.h"
-#include "GfxDevice.h"
-#include "GfxPixels.h"
+#include "platform/GfxBenchSupport.h"
+#include "platform/GfxDevice.h"
+#include "platform/GfxPixels.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // One particle system at capacity 5000 under full emission: the cost of one
 // Update and one Render (to the recording canvas) per live particle.
-#include "GfxImages.h"
-#include "Random.h"
-#include "RecordingCanvas.h"
-#include "XParticles.h"
+#include "platform/GfxImages.h"
+#include "platform/Random.h"
+#include "platform/RecordingCanvas.h"
+#include "engine/XParticles.h"
 
 #include <benchmark/benchmark.h>
 

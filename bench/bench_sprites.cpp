@@ -1,10 +1,10 @@
 // One tick and one frame of a scene of 2000 animated pattern sprites in three
 // levels (20 top-level sprites, 9 children each, 10 grandchildren each): Move,
 // FreeDeadSprites and the three draw passes on the recording canvas.
-#include "GfxImages.h"
-#include "GfxSpriteEngine.h"
-#include "GfxSpritePattern.h"
-#include "RecordingCanvas.h"
+#include "platform/GfxImages.h"
+#include "engine/GfxSpriteEngine.h"
+#include "engine/GfxSpritePattern.h"
+#include "platform/RecordingCanvas.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
-#include "GameSound.h"
+#include "engine/GameSound.h"
 
-#include "SoundLib.h"
-#include "Strings.h"
+#include "platform/SoundLib.h"
+#include "platform/Strings.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,10 +1,10 @@
-#include "GfxSprite.h"
+#include "engine/GfxSprite.h"
 
-#include "GfxImages.h"
-#include "GfxSpriteDraw.h"
-#include "GfxSpriteEngine.h"
-#include "GfxSpriteGeometry.h"
-#include "Numbers.h"
+#include "platform/GfxImages.h"
+#include "engine/GfxSpriteDraw.h"
+#include "engine/GfxSpriteEngine.h"
+#include "engine/GfxSpriteGeometry.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,7 +163,7 @@ void TSprite::DoDraw()
     if (!image) return;
     const double px = qv::Trunc(double(X) + OffsetX - qv::Trunc(Engine->ViewX));
     const double py = qv::Trunc(double(Y) + OffsetY - qv::Trunc(Engine->ViewY));
-    DrawPattern(Engine->Canvas, image, PatternIndex, px, py, ColorQuad(0xFFFFFFFFu), DrawFx);
+    DrawPattern(Engine->Canvas, image, PatternIndex, px, py, qv::ColorQuad(0xFFFFFFFFu), DrawFx);
 }
 
 void TSprite::DoMove(float) {}

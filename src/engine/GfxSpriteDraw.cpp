@@ -1,6 +1,6 @@
-#include "GfxSpriteDraw.h"
+#include "engine/GfxSpriteDraw.h"
 
-#include "GfxSpriteGeometry.h"
+#include "engine/GfxSpriteGeometry.h"
 
 namespace {
 

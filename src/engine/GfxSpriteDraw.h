@@ -1,7 +1,7 @@
 #pragma once
-#include "GfxCanvas.h"
-#include "GfxImages.h"
-#include "GfxTypes.h"
+#include "platform/GfxCanvas.h"
+#include "platform/GfxImages.h"
+#include "platform/GfxTypes.h"
 
 #include <cstdint>
 

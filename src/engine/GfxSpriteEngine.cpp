@@ -1,7 +1,7 @@
-#include "GfxSpriteEngine.h"
+#include "engine/GfxSpriteEngine.h"
 
-#include "Application.h"
-#include "GfxSpriteGeometry.h"
+#include "platform/Application.h"
+#include "engine/GfxSpriteGeometry.h"
 
 TSpriteEngine::TSpriteEngine(TSprite* parent) : TSprite(parent)
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "GfxSpriteEx.h"
+#include "engine/GfxSpriteEx.h"
 
 #include <vector>
 

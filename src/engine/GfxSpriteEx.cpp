@@ -1,10 +1,10 @@
-#include "GfxSpriteEx.h"
+#include "engine/GfxSpriteEx.h"
 
-#include "Application.h"
-#include "GfxImages.h"
-#include "GfxSpriteDraw.h"
-#include "GfxSpriteEngine.h"
-#include "Numbers.h"
+#include "platform/Application.h"
+#include "platform/GfxImages.h"
+#include "engine/GfxSpriteDraw.h"
+#include "engine/GfxSpriteEngine.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "GfxSprite.h"
+#include "engine/GfxSprite.h"
 
 // A sprite with colour, rotation, scale, mirroring, five draw modes, group and
 // selection membership and the mouse hooks of the engine's mouse dispatch.

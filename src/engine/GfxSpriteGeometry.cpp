@@ -1,6 +1,6 @@
-#include "GfxSpriteGeometry.h"
+#include "engine/GfxSpriteGeometry.h"
 
-#include "Numbers.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cmath>

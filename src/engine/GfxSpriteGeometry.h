@@ -1,5 +1,5 @@
 #pragma once
-#include "GfxTypes.h"
+#include "platform/GfxTypes.h"
 
 // Destination quadrangles, overlap tests and the even-odd point test shared by
 // the sprites and by screens that draw directly. Arithmetic is done in double

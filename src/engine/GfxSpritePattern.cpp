@@ -1,9 +1,9 @@
-#include "GfxSpritePattern.h"
+#include "engine/GfxSpritePattern.h"
 
-#include "Files.h"
-#include "GfxImages.h"
-#include "GfxSpriteDraw.h"
-#include "GfxSpriteEngine.h"
+#include "platform/Files.h"
+#include "platform/GfxImages.h"
+#include "engine/GfxSpriteDraw.h"
+#include "engine/GfxSpriteEngine.h"
 
 TSpriteExPattern::TSpriteExPattern(TSprite* parent) : TAnimatedSprite(parent)
 {

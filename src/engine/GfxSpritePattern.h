@@ -1,6 +1,6 @@
 #pragma once
-#include "GfxSpriteEx.h"
-#include "GfxSpritePatternFile.h"
+#include "engine/GfxSpriteEx.h"
+#include "engine/GfxSpritePatternFile.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "GfxSpritePatternFile.h"
+#include "engine/GfxSpritePatternFile.h"
 
-#include "Files.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,6 +1,6 @@
 #pragma once
-#include "GfxTypes.h"
-#include "MediaGroups.h"
+#include "platform/GfxTypes.h"
+#include "engine/MediaGroups.h"
 
 #include <cstdint>
 #include <string>

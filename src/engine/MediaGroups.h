@@ -1,7 +1,7 @@
 #pragma once
-#include "MediaUtils.h"
-#include "Strings.h"
-#include "XmlReader.h"
+#include "engine/MediaUtils.h"
+#include "platform/Strings.h"
+#include "platform/XmlReader.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
-#include "MediaImages.h"
+#include "engine/MediaImages.h"
 
-#include "Log.h"
+#include "platform/Log.h"
 
 TImageGroups ImageDescriptions;
 

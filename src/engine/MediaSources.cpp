@@ -1,7 +1,7 @@
-#include "MediaSources.h"
+#include "engine/MediaSources.h"
 
-#include "Log.h"
-#include "MediaUtils.h"
+#include "platform/Log.h"
+#include "engine/MediaUtils.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ constexpr int32_t kMaxGlyphs = 65536;
 
 } // namespace
 
-std::optional<GfxImageSpec> ImageSpecFromDesc(const TImageDesc& desc)
+std::optional<GfxImageSpec> qv::ImageSpecFromDesc(const TImageDesc& desc)
 {
     GfxImageSpec result;
     result.ImageType = desc.ImageType;
@@ -30,7 +30,7 @@ std::optional<GfxImageSpec> ImageSpecFromDesc(const TImageDesc& desc)
             return std::nullopt;
         }
         if (IsArchiveLink(link)) {
-            qv::LogError("Image " + desc.Uid + ": " + kArchiveNotSupported + ": " + link);
+            qv::LogError("Image " + desc.Uid + ": " + qv::kArchiveNotSupported + ": " + link);
             return std::nullopt;
         }
         auto path = MediaLinkToPath(link);
@@ -40,7 +40,7 @@ std::optional<GfxImageSpec> ImageSpecFromDesc(const TImageDesc& desc)
     return result;
 }
 
-std::optional<GfxFontSpec> FontSpecFromDesc(const TFontDesc& desc, const TImageGroups& images)
+std::optional<GfxFontSpec> qv::FontSpecFromDesc(const TFontDesc& desc, const TImageGroups& images)
 {
     const TImageDesc* sheet = images.FindImageDesc(desc.GlyphImage, "");
     if (!sheet || sheet->ImageType != 0) {
@@ -63,17 +63,17 @@ std::optional<GfxFontSpec> FontSpecFromDesc(const TFontDesc& desc, const TImageG
     return result;
 }
 
-void InstallMediaSources(TGfxImages& images, TGfxFonts& fonts, const TImageGroups& imageDescs,
+void qv::InstallMediaSources(TGfxImages& images, TGfxFonts& fonts, const TImageGroups& imageDescs,
                          const TFontGroups& fontDescs)
 {
     images.Source = [&imageDescs](const std::string& name) -> std::optional<GfxImageSpec> {
         const TImageDesc* d = imageDescs.FindImageDesc(name, "");
         if (!d) return std::nullopt;
-        return ImageSpecFromDesc(*d);
+        return qv::ImageSpecFromDesc(*d);
     };
     fonts.Source = [&imageDescs, &fontDescs](const std::string& name) -> std::optional<GfxFontSpec> {
         const TFontDesc* d = fontDescs.FindFontDesc(name, "");
         if (!d) return std::nullopt;
-        return FontSpecFromDesc(*d, imageDescs);
+        return qv::FontSpecFromDesc(*d, imageDescs);
     };
 }

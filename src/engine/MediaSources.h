@@ -1,13 +1,15 @@
 #pragma once
-#include "GfxFonts.h"
-#include "GfxImages.h"
-#include "MediaFonts.h"
-#include "MediaImages.h"
+#include "platform/GfxFonts.h"
+#include "platform/GfxImages.h"
+#include "engine/MediaFonts.h"
+#include "engine/MediaImages.h"
 
 #include <optional>
 
 // Connects a device's image and font lists to the description registries:
 // on the first use of a name they build from the description of that uid.
+
+namespace qv {
 
 // What an image is built from; none (logged) when a texture link cannot name
 // a file.
@@ -21,3 +23,5 @@ std::optional<GfxFontSpec> FontSpecFromDesc(const TFontDesc& desc, const TImageG
 // registries must outlive the lists.
 void InstallMediaSources(TGfxImages& images, TGfxFonts& fonts, const TImageGroups& imageDescs = ImageDescriptions,
                          const TFontGroups& fontDescs = FontDescriptions);
+} // namespace qv
+

@@ -1,8 +1,8 @@
-#include "MediaUtils.h"
+#include "engine/MediaUtils.h"
 
-#include "Files.h"
-#include "Log.h"
-#include "Strings.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Strings.h"
 
 #include <algorithm>
 #include <array>
@@ -78,18 +78,18 @@ std::optional<fs::path> MediaLinkToPath(std::string_view link)
     const bool absolute = (!text.empty() && text[0] == '\\') || (text.size() >= 2 && text[1] == ':');
     std::optional<fs::path> path;
     if (!absolute) path = qv::ResolvePath(qv::ProgramFolder(), text);
-    if (!path) qv::LogError("Media link refused, it leads outside the program folder: " + std::string(link));
+    if (!path) qv::LogWarning("Media link refused, it leads outside the program folder: " + std::string(link));
     return path;
 }
 
 std::unique_ptr<qv::XmlElement> LoadMediaXml(std::string_view link)
 {
-    if (IsArchiveLink(link)) throw EMediaError(kArchiveNotSupported);
+    if (IsArchiveLink(link)) throw EMediaError(qv::kArchiveNotSupported);
     const auto path = MediaLinkToPath(link);
     if (!path) return nullptr;
     std::error_code ec;
     if (!fs::is_regular_file(*path, ec)) {
-        qv::LogError("Media file not found: " + path->string());
+        qv::LogWarning("Media file not found: " + path->string());
         return nullptr;
     }
     return qv::LoadXmlFile(*path);
@@ -187,7 +187,7 @@ void ReadMediaFile(std::string_view link, std::string_view groupElement,
         if (!path) return;
         const fs::path key = path->lexically_normal();
         if (std::find(reading.begin(), reading.end(), key) != reading.end()) {
-            LogError("Media include refused, it leads back to a file being read: " + key.string());
+            LogWarning("Media include refused, it leads back to a file being read: " + key.string());
             return;
         }
         reading.push_back(key);
@@ -203,7 +203,7 @@ void ReadMediaFile(std::string_view link, std::string_view groupElement,
             }
         }
     } else if (root) {
-        LogError("Not a media description file: " + std::string(link));
+        LogWarning("Not a media description file: " + std::string(link));
     }
     if (!IsArchiveLink(link)) reading.pop_back();
 }

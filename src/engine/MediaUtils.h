@@ -1,5 +1,5 @@
 #pragma once
-#include "XmlReader.h"
+#include "platform/XmlReader.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -19,7 +19,11 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+namespace qv {
+
 inline constexpr const char* kArchiveNotSupported = "The specified archive format is not supported";
+} // namespace qv
+
 
 // A "|" at the second character or later that is not the last one, in a text
 // of at least three characters: an entry inside an archive.

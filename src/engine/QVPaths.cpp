@@ -1,6 +1,6 @@
-#include "QVPaths.h"
+#include "engine/QVPaths.h"
 
-#include "Files.h"
+#include "platform/Files.h"
 
 #include <string_view>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "BinaryStream.h"
+#include "platform/BinaryStream.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "XObjects.h"
+#include "engine/XObjects.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "GfxTypes.h"
+#include "platform/GfxTypes.h"
 
 // Something with a position and an angle that advances by time steps.
 class TXObject {

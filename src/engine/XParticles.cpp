@@ -1,9 +1,9 @@
-#include "XParticles.h"
+#include "engine/XParticles.h"
 
-#include "GfxCanvas.h"
-#include "GfxImages.h"
-#include "Numbers.h"
-#include "Random.h"
+#include "platform/GfxCanvas.h"
+#include "platform/GfxImages.h"
+#include "platform/Numbers.h"
+#include "platform/Random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +48,7 @@ uint32_t SmoothColorToARGB(const TSmoothColor& c)
     return (Channel8(c.A) << 24) | (Channel8(c.R) << 16) | (Channel8(c.G) << 8) | Channel8(c.B);
 }
 
-TSmoothColor SmoothColorFromARGB(uint32_t argb)
+TSmoothColor qv::SmoothColorFromARGB(uint32_t argb)
 {
     return {static_cast<float>(argb >> 24), static_cast<float>((argb >> 16) & 0xFF),
             static_cast<float>((argb >> 8) & 0xFF), static_cast<float>(argb & 0xFF)};
@@ -63,7 +63,7 @@ TSmoothColor MakeSmoothColor(float a, float r, float g, float b, bool clamp)
 
 TSmoothColor SmoothColorStep(const TSmoothColor& c, uint32_t target, float time)
 {
-    const TSmoothColor t = SmoothColorFromARGB(target);
+    const TSmoothColor t = qv::SmoothColorFromARGB(target);
     return {PerSecond(t.A - c.A, time), PerSecond(t.R - c.R, time), PerSecond(t.G - c.G, time),
             PerSecond(t.B - c.B, time)};
 }
@@ -226,8 +226,8 @@ void TXParticleSystem::Emit()
 
     const float c = RandomRangeF(0.0f, s.ColorRnd);
     const float ca = RandomRangeF(0.0f, s.AlphaRnd);
-    const TSmoothColor start = SmoothColorFromARGB(s.ColorStart);
-    const TSmoothColor mid = SmoothColorFromARGB(s.ColorMid);
+    const TSmoothColor start = qv::SmoothColorFromARGB(s.ColorStart);
+    const TSmoothColor mid = qv::SmoothColorFromARGB(s.ColorMid);
     p.Color = MakeSmoothColor(start.A + (mid.A - start.A) * ca, start.R + (mid.R - start.R) * c,
                               start.G + (mid.G - start.G) * c, start.B + (mid.B - start.B) * c, true);
     p.ColorDelta = SmoothColorStep(p.Color, s.ColorMid, p.MiddleTime);
@@ -336,11 +336,11 @@ void TXParticleSystem::RenderTo(TGfxCanvas& canvas, int32_t offsetX, int32_t off
             TPointQuad quad;
             for (int j = 0; j < 4; ++j)
                 quad[static_cast<size_t>(j)] = {x + cornerX[j] * c - cornerY[j] * s, y + cornerX[j] * s + cornerY[j] * c};
-            canvas.TexQuad(*Image, qv::Trunc32(p.Frame), nullptr, false, false, quad, ColorQuad(p.ColorARGB),
+            canvas.TexQuad(*Image, qv::Trunc32(p.Frame), nullptr, false, false, quad, qv::ColorQuad(p.ColorARGB),
                            fx | fxModulate);
         } else {
             // A one-pixel fill rather than PutPixel, which knows no drawing effect.
-            canvas.FillRect(x, y, 1.0f, 1.0f, ColorQuad(p.ColorARGB), fx);
+            canvas.FillRect(x, y, 1.0f, 1.0f, qv::ColorQuad(p.ColorARGB), fx);
         }
     }
 }

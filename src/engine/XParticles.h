@@ -1,6 +1,6 @@
 #pragma once
-#include "GfxTypes.h"
-#include "XObjects.h"
+#include "platform/GfxTypes.h"
+#include "engine/XObjects.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -37,7 +37,11 @@ struct TSmoothColor {
 void ClampSmoothColor(TSmoothColor& color);
 // Each channel to the nearest integer (halves to even), cut to 8 bits, packed ARGB.
 uint32_t SmoothColorToARGB(const TSmoothColor& color);
+namespace qv {
+
 TSmoothColor SmoothColorFromARGB(uint32_t argb);
+} // namespace qv
+
 TSmoothColor MakeSmoothColor(float a, float r, float g, float b, bool clamp);
 // The per-second change that takes Color to Target in Time seconds; no change
 // when Time is not above 0.

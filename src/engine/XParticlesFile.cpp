@@ -1,12 +1,12 @@
 // The particle effect file reader: "xparticles" with "xsettings" and "emitters".
-#include "XParticles.h"
+#include "engine/XParticles.h"
 
-#include "Files.h"
-#include "Log.h"
-#include "MediaUtils.h"
-#include "Numbers.h"
-#include "Strings.h"
-#include "XmlReader.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "engine/MediaUtils.h"
+#include "platform/Numbers.h"
+#include "platform/Strings.h"
+#include "platform/XmlReader.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "QVControls.h"
+#include "gui/QVControls.h"
 
 TQVComponentClasses& ComponentClasses()
 {

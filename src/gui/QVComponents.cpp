@@ -1,7 +1,7 @@
-#include "QVComponents.h"
+#include "gui/QVComponents.h"
 
-#include "Files.h"
-#include "Numbers.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 
@@ -228,7 +228,7 @@ TQVEvent TQVComponent::FindEvent(std::string_view name) const
     return Engine ? Engine->FindEvent(name) : TQVEvent();
 }
 
-TQVComponent* AdoptComponent(std::unique_ptr<TQVComponent> c, TQVContainer& parent)
+TQVComponent* qv::AdoptComponent(std::unique_ptr<TQVComponent> c, TQVContainer& parent)
 {
     TQVComponent* p = c.get();
     c->Parent = &parent;
@@ -302,7 +302,7 @@ TQVComponent* CreateComponentFromStream(qv::BinaryReader& s, TQVComponentEngine*
     const TQVComponentClass* cls = TQVComponentEngine::FindComponentClass(className);
     if (!cls) throw EQVGuiError("No component class found for " + className);
     s.Seek(start);
-    return AdoptComponent(cls->Make(engine), parent);
+    return qv::AdoptComponent(cls->Make(engine), parent);
 }
 
 // ---- engine ----

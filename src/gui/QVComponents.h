@@ -1,7 +1,7 @@
 #pragma once
-#include "BinaryStream.h"
-#include "GfxTypes.h"
-#include "Numbers.h"
+#include "platform/BinaryStream.h"
+#include "platform/GfxTypes.h"
+#include "platform/Numbers.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -219,6 +219,8 @@ public:
     void SaveToStream(qv::BinaryWriter& s) const override;
 };
 
+namespace qv {
+
 // Appends a new component to Parent's list, then runs its defaults.
 TQVComponent* AdoptComponent(std::unique_ptr<TQVComponent> c, TQVContainer& parent);
 
@@ -232,6 +234,7 @@ T* CreateComponent(TQVComponentEngine* engine, TQVContainer& parent)
     return p;
 }
 
+
 // A new component of class T without a parent, with its defaults.
 template <class T>
 std::unique_ptr<T> NewComponent(TQVComponentEngine* engine)
@@ -240,6 +243,8 @@ std::unique_ptr<T> NewComponent(TQVComponentEngine* engine)
     c->SetDefaults();
     return c;
 }
+
+} // namespace qv
 
 // Creates the component whose record starts at the stream position; its
 // fields are read afterwards by its own LoadFromStream.

@@ -1,7 +1,7 @@
-#include "QVControls.h"
+#include "gui/QVControls.h"
 
-#include "Files.h"
-#include "Numbers.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
 
 #include <cmath>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "QVComponents.h"
+#include "gui/QVComponents.h"
 
 class TSpriteExPatternWithOutDoDraw;
 

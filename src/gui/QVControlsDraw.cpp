@@ -1,8 +1,8 @@
-#include "QVControls.h"
+#include "gui/QVControls.h"
 
-#include "GfxCanvas.h"
-#include "GfxFonts.h"
-#include "Numbers.h"
+#include "platform/GfxCanvas.h"
+#include "platform/GfxFonts.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 

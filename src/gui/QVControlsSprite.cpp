@@ -1,8 +1,8 @@
-#include "GfxDevice.h"
-#include "GfxFonts.h"
-#include "GfxSpriteEngine.h"
-#include "GfxSpritePattern.h"
-#include "QVControls.h"
+#include "platform/GfxDevice.h"
+#include "platform/GfxFonts.h"
+#include "engine/GfxSpriteEngine.h"
+#include "engine/GfxSpritePattern.h"
+#include "gui/QVControls.h"
 
 TQVControlSprite::TQVControlSprite(TQVComponentEngine* engine)
 {

@@ -1,8 +1,8 @@
-#include "uDialogFrameWork.h"
+#include "gui/uDialogFrameWork.h"
 
-#include "Files.h"
-#include "Numbers.h"
-#include "QVComponents.h"
+#include "platform/Files.h"
+#include "platform/Numbers.h"
+#include "gui/QVComponents.h"
 
 #include <numbers>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "QVPaths.h"
-#include "XParticles.h"
+#include "engine/QVPaths.h"
+#include "engine/XParticles.h"
 
 #include <functional>
 #include <memory>

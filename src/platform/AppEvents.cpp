@@ -1,4 +1,4 @@
-#include "AppEvents.h"
+#include "platform/AppEvents.h"
 
 #include <SDL.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Application.h"
+#include "platform/Application.h"
 
 #include <cstdint>
 #include <optional>

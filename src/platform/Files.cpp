@@ -1,6 +1,7 @@
-#include "Files.h"
+#include "platform/Files.h"
 
-#include "Strings.h"
+#include "platform/Log.h"
+#include "platform/Strings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +10,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <fstream>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 #include <unistd.h>
 
 namespace qv {
@@ -67,6 +70,77 @@ void SetUserDataFolder(const fs::path& folder)
     fs::create_directories(folder, ec);
 }
 
+namespace {
+
+// Folder listings by lower-case name, read once per folder: a room resolves
+// thousands of names, and listing a folder for each would be slow.
+class FolderCache {
+public:
+    // The entry of Folder whose name matches Name without regard to case; the
+    // exact spelling wins when there are several. Empty when there is none.
+    std::string Find(const fs::path& folder, const std::string& name)
+    {
+        std::lock_guard<std::mutex> lock(Guard);
+        const std::string key = folder.string();
+        const std::string lower = LowerCase(name);
+        auto it = Listings.find(key);
+        if (it == Listings.end()) it = Listings.emplace(key, Read(folder)).first;
+        std::string found = Pick(it->second, lower, name);
+        if (found.empty()) {
+            // The folder may have gained the file since it was read.
+            it->second = Read(folder);
+            found = Pick(it->second, lower, name);
+        }
+        return found;
+    }
+
+    void Forget()
+    {
+        std::lock_guard<std::mutex> lock(Guard);
+        Listings.clear();
+    }
+
+private:
+    using Listing = std::unordered_map<std::string, std::vector<std::string>>;
+
+    static Listing Read(const fs::path& folder)
+    {
+        Listing listing;
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            std::string entry = it->path().filename().string();
+            auto& names = listing[LowerCase(entry)];
+            names.push_back(std::move(entry));
+            if (names.size() == 2)
+                LogWarning("Names that differ only in case in " + folder.string() + ": \"" + names[0] +
+                           "\" and \"" + names[1] + "\"");
+        }
+        return listing;
+    }
+
+    static std::string Pick(const Listing& listing, const std::string& lower, const std::string& name)
+    {
+        const auto it = listing.find(lower);
+        if (it == listing.end()) return {};
+        for (const std::string& n : it->second)
+            if (n == name) return n;
+        return it->second.front();
+    }
+
+    std::mutex Guard;
+    std::unordered_map<std::string, Listing> Listings;
+};
+
+FolderCache& Folders()
+{
+    static FolderCache cache;
+    return cache;
+}
+
+} // namespace
+
+void ForgetFolderListings() { Folders().Forget(); }
+
 std::optional<fs::path> ResolvePath(const fs::path& root, std::string_view relative)
 {
     fs::path result = root;
@@ -81,21 +155,11 @@ std::optional<fs::path> ResolvePath(const fs::path& root, std::string_view relat
         if (part == "..") return std::nullopt;
         const std::string name(part);
         if (existing) {
-            std::error_code ec;
-            if (fs::exists(result / name, ec)) {
-                result /= name;
+            const std::string entry = Folders().Find(result, name);
+            if (!entry.empty()) {
+                result /= entry;
                 continue;
             }
-            bool found = false;
-            for (fs::directory_iterator it(result, ec), end; !ec && it != end; it.increment(ec)) {
-                const std::string entry = it->path().filename().string();
-                if (SameText(entry, name)) {
-                    result /= entry;
-                    found = true;
-                    break;
-                }
-            }
-            if (found) continue;
             existing = false;
         }
         result /= name;

@@ -32,7 +32,12 @@ void SetUserDataFolder(const fs::path& folder);
 // component is matched against the folder's entries without regard to case
 // (kept as written when nothing matches, so new files can be made).
 // A ".." component is refused: no name may lead outside Root.
+// Folder listings are read once and kept; a name not in the kept listing
+// reads the folder again. Two entries of one folder that differ only in case
+// are logged.
 std::optional<fs::path> ResolvePath(const fs::path& root, std::string_view relative);
+// Drops the kept listings (a test that renames files behind the resolver).
+void ForgetFolderListings();
 
 // ResolvePath below the program folder; an empty path when refused.
 fs::path DataPath(std::string_view relative);

@@ -1,6 +1,6 @@
-#include "GfxBenchSupport.h"
+#include "platform/GfxBenchSupport.h"
 
-#include "GfxGLCanvas.h"
+#include "platform/GfxGLCanvas.h"
 
 #include <epoxy/gl.h>
 
@@ -18,7 +18,7 @@ TGfxBareQuadLoop::TGfxBareQuadLoop(TGfxDevice& device) : P(std::make_unique<Impl
 {
     if (!device.Initialized()) return;
     std::string error;
-    P->Program = GfxBuildQuadProgram(error);
+    P->Program = qv::GfxBuildQuadProgram(error);
     if (!P->Program) return;
     P->LocScreen = glGetUniformLocation(P->Program, "uScreen");
     P->LocMode = glGetUniformLocation(P->Program, "uMode");

@@ -1,5 +1,5 @@
 #pragma once
-#include "GfxDevice.h"
+#include "platform/GfxDevice.h"
 
 #include <memory>
 #include <vector>

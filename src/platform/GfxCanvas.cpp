@@ -1,6 +1,6 @@
-#include "GfxCanvas.h"
+#include "platform/GfxCanvas.h"
 
-#include "GfxFonts.h"
+#include "platform/GfxFonts.h"
 
 void TGfxCanvas::FillRect(float x, float y, float width, float height, const TColorQuad& colors, uint32_t drawFx)
 {

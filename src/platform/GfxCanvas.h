@@ -1,5 +1,5 @@
 #pragma once
-#include "GfxTypes.h"
+#include "platform/GfxTypes.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
-#include "GfxDevice.h"
+#include "platform/GfxDevice.h"
 
-#include "GfxGLCanvas.h"
-#include "GfxGLTextures.h"
+#include "platform/GfxGLCanvas.h"
+#include "platform/GfxGLTextures.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -47,7 +47,7 @@ bool StartVideo()
 
 } // namespace
 
-TLetterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH)
+TLetterbox qv::FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH)
 {
     TLetterbox box;
     if (windowW <= 0 || windowH <= 0 || logicalW <= 0 || logicalH <= 0) return box;
@@ -253,7 +253,7 @@ void TGfxDevice::UpdateLetterbox()
     if (!P->Window) return;
     int w = 0, h = 0;
     SDL_GetWindowSize(P->Window, &w, &h);
-    Application().SetLetterbox(FitLetterbox(w, h, Params.Width, Params.Height));
+    Application().SetLetterbox(qv::FitLetterbox(w, h, Params.Width, Params.Height));
 }
 
 void TGfxDevice::RenderFrame(uint32_t clearColor, const std::function<void()>& render)
@@ -306,7 +306,7 @@ void TGfxDevice::Present()
     P->Canvas.Flush();
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(P->Window, &dw, &dh);
-    const TLetterbox box = FitLetterbox(dw, dh, P->BufferW, P->BufferH);
+    const TLetterbox box = qv::FitLetterbox(dw, dh, P->BufferW, P->BufferH);
     const auto x0 = static_cast<GLint>(box.OffsetX);
     const auto y0 = static_cast<GLint>(box.OffsetY);
     const auto x1 = static_cast<GLint>(box.OffsetX + static_cast<float>(P->BufferW) * box.Scale);

@@ -1,9 +1,9 @@
 #pragma once
-#include "Application.h"
-#include "GfxCanvas.h"
-#include "GfxFonts.h"
-#include "GfxImages.h"
-#include "GfxPixels.h"
+#include "platform/Application.h"
+#include "platform/GfxCanvas.h"
+#include "platform/GfxFonts.h"
+#include "platform/GfxImages.h"
+#include "platform/GfxPixels.h"
 
 #include <functional>
 #include <memory>
@@ -19,9 +19,13 @@ struct TGfxDeviceConfig {
     std::string Title;
 };
 
+namespace qv {
+
 // Where a picture of LogicalW x LogicalH lies, scaled as large as it fits
 // with its shape kept, in a window of WindowW x WindowH.
 TLetterbox FitLetterbox(int32_t windowW, int32_t windowH, int32_t logicalW, int32_t logicalH);
+} // namespace qv
+
 
 // The rendering device: an SDL window with an OpenGL 3.3 core context that
 // draws into an off-screen back buffer of the configured size and shows it

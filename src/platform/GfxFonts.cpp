@@ -1,8 +1,8 @@
-#include "GfxFonts.h"
+#include "platform/GfxFonts.h"
 
-#include "GfxCanvas.h"
-#include "Numbers.h"
-#include "Strings.h"
+#include "platform/GfxCanvas.h"
+#include "platform/Numbers.h"
+#include "platform/Strings.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,5 +1,5 @@
 #pragma once
-#include "GfxImages.h"
+#include "platform/GfxImages.h"
 
 #include <functional>
 #include <memory>

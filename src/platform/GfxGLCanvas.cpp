@@ -1,6 +1,6 @@
-#include "GfxGLCanvas.h"
+#include "platform/GfxGLCanvas.h"
 
-#include "GfxImages.h"
+#include "platform/GfxImages.h"
 
 #include <epoxy/gl.h>
 
@@ -105,7 +105,7 @@ uint32_t EffectKey(uint32_t drawFx, bool textured)
 
 } // namespace
 
-uint32_t GfxBuildQuadProgram(std::string& error)
+uint32_t qv::GfxBuildQuadProgram(std::string& error)
 {
     GLuint vs = CompileShader(GL_VERTEX_SHADER, VertexSource, error);
     if (!vs) return 0;
@@ -139,7 +139,7 @@ TGfxGLCanvas::~TGfxGLCanvas() = default;
 bool TGfxGLCanvas::CreateResources(std::string& error)
 {
     ReleaseResources();
-    Program = GfxBuildQuadProgram(error);
+    Program = qv::GfxBuildQuadProgram(error);
     if (!Program) return false;
     LocScreen = glGetUniformLocation(Program, "uScreen");
     LocMode = glGetUniformLocation(Program, "uMode");
@@ -276,7 +276,7 @@ void TGfxGLCanvas::Line(TPointF from, TPointF to, uint32_t color)
 
 void TGfxGLCanvas::PutPixel(TPointF at, uint32_t color)
 {
-    FillRect(at.X, at.Y, 1.0f, 1.0f, ColorQuad(color), fxBlend);
+    FillRect(at.X, at.Y, 1.0f, 1.0f, qv::ColorQuad(color), fxBlend);
 }
 
 void TGfxGLCanvas::ApplyState(const Run& run)

@@ -1,5 +1,5 @@
 #pragma once
-#include "GfxCanvas.h"
+#include "platform/GfxCanvas.h"
 
 #include <string>
 #include <vector>
@@ -71,6 +71,10 @@ private:
     int32_t CurAlphaTest = -1;
 };
 
+namespace qv {
+
 // Shader program over the vertex layout above, for the canvas and benchmarks.
 // Returns 0 and an error text when it does not build.
 uint32_t GfxBuildQuadProgram(std::string& error);
+} // namespace qv
+

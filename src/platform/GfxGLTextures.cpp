@@ -1,6 +1,6 @@
-#include "GfxGLTextures.h"
+#include "platform/GfxGLTextures.h"
 
-#include "Log.h"
+#include "platform/Log.h"
 
 #include <epoxy/gl.h>
 
@@ -25,7 +25,7 @@ constexpr int32_t MaxTextureSide = 16384;
 
 } // namespace
 
-void ApplyColorKey(qv::TPixels& pixels, uint32_t colorKey)
+void qv::ApplyColorKey(qv::TPixels& pixels, uint32_t colorKey)
 {
     if (colorKey == 0) return;
     const uint8_t r = static_cast<uint8_t>(colorKey >> 16);
@@ -87,7 +87,7 @@ std::shared_ptr<TGfxTexture> TGfxGLTextureFactory::LoadTexture(const std::filesy
         qv::LogError("Cannot load texture " + file.string());
         return nullptr;
     }
-    ApplyColorKey(*pixels, colorKey);
+    qv::ApplyColorKey(*pixels, colorKey);
     return FromPixels(*pixels);
 }
 

@@ -1,12 +1,16 @@
 #pragma once
-#include "GfxImages.h"
-#include "GfxPixels.h"
+#include "platform/GfxImages.h"
+#include "platform/GfxPixels.h"
 
 #include <memory>
+
+namespace qv {
 
 // Turns texels whose RGB equals the key's RGB into transparent black; a key
 // of 0 means none. The key's alpha byte is not compared.
 void ApplyColorKey(qv::TPixels& pixels, uint32_t colorKey);
+} // namespace qv
+
 
 // Makes OpenGL textures in the device's context: PNG files through SDL2_image,
 // with the colour key applied, and empty (transparent) textures. Surfaces are

@@ -1,4 +1,4 @@
-#include "GfxImages.h"
+#include "platform/GfxImages.h"
 
 #include <SDL2/SDL_image.h>
 

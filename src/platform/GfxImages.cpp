@@ -1,7 +1,7 @@
-#include "GfxImages.h"
+#include "platform/GfxImages.h"
 
-#include "Files.h"
-#include "Strings.h"
+#include "platform/Files.h"
+#include "platform/Strings.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "GfxPixels.h"
+#include "platform/GfxPixels.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

@@ -52,7 +52,11 @@ constexpr TColorQuad ColorQuadFromBytes(int32_t blue, int32_t green, int32_t red
     return {c, c, c, c};
 }
 
+namespace qv {
+
 constexpr TColorQuad ColorQuad(uint32_t c) { return {c, c, c, c}; }
+} // namespace qv
+
 
 // White with the low byte of Alpha.
 constexpr TColorQuad ColorQuadWhite(int32_t alpha)

@@ -1,7 +1,7 @@
-#include "RecordingCanvas.h"
+#include "platform/RecordingCanvas.h"
 
-#include "GfxFonts.h"
-#include "GfxImages.h"
+#include "platform/GfxFonts.h"
+#include "platform/GfxImages.h"
 
 void TRecordingCanvas::TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
                                const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx)

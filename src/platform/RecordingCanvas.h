@@ -1,5 +1,5 @@
 #pragma once
-#include "GfxCanvas.h"
+#include "platform/GfxCanvas.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "SoundLib.h"
+#include "platform/SoundLib.h"
 
-#include "Files.h"
-#include "Log.h"
-#include "Numbers.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Numbers.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -85,7 +85,7 @@ public:
     {
         if (!position || !(minDistance > 0.0f) || !(maxDistance >= minDistance)) return slErrArgument;
         const double x = position[0], y = position[1], z = position[2];
-        const Uint8 distance = MixerDistance(std::sqrt(x * x + y * y + z * z), minDistance, maxDistance);
+        const Uint8 distance = qv::MixerDistance(std::sqrt(x * x + y * y + z * z), minDistance, maxDistance);
         const double degrees = std::atan2(x, z) * 180.0 / std::numbers::pi; // 0 ahead, 90 to the right
         const auto angle = static_cast<Sint16>((qv::Round(degrees) + 360) % 360);
         return Play(sample, loop, paused, volume, [&](int ch) { Mix_SetPosition(ch, angle, distance); });
@@ -200,11 +200,11 @@ private:
 
 } // namespace
 
-uint8_t MixerDistance(double distance, double minDistance, double maxDistance)
+uint8_t qv::MixerDistance(double distance, double minDistance, double maxDistance)
 {
     if (!(distance > minDistance) || !(minDistance > 0.0)) return 0;
     const double gain = minDistance / std::min(distance, std::max(maxDistance, minDistance));
     return static_cast<uint8_t>(std::clamp<int64_t>(qv::Round(255.0 * (1.0 - gain)), 0, 255));
 }
 
-std::unique_ptr<TSoundLib> CreateSdlSoundLib() { return std::make_unique<TSdlSoundLib>(); }
+std::unique_ptr<TSoundLib> qv::CreateSdlSoundLib() { return std::make_unique<TSdlSoundLib>(); }

@@ -61,6 +61,8 @@ enum : int32_t {
     slErrMixer = -7,
 };
 
+namespace qv {
+
 // The mixer's distance (0 near .. 255 silent, linear in volume) of a play at
 // Distance: full volume up to MinDistance, MinDistance / Distance beyond, held
 // at its MaxDistance value further out.
@@ -68,3 +70,5 @@ uint8_t MixerDistance(double distance, double minDistance, double maxDistance);
 
 // The SDL2_mixer backend; SDL's audio device opens in Init.
 std::unique_ptr<TSoundLib> CreateSdlSoundLib();
+} // namespace qv
+

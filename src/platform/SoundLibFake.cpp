@@ -1,4 +1,4 @@
-#include "SoundLibFake.h"
+#include "platform/SoundLibFake.h"
 
 int32_t TFakeSoundLib::Count(const std::string& op) const
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "SoundLib.h"
+#include "platform/SoundLib.h"
 
 #include <map>
 #include <set>

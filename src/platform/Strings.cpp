@@ -1,4 +1,4 @@
-#include "Strings.h"
+#include "platform/Strings.h"
 
 namespace qv {
 

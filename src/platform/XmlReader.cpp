@@ -1,8 +1,8 @@
-#include "XmlReader.h"
+#include "platform/XmlReader.h"
 
-#include "Files.h"
-#include "Log.h"
-#include "Strings.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Strings.h"
 
 #include <pugixml.hpp>
 

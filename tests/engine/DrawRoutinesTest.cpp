@@ -1,5 +1,5 @@
-#include "GfxSpriteDraw.h"
-#include "RecordingCanvas.h"
+#include "engine/GfxSpriteDraw.h"
+#include "platform/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +98,7 @@ TEST(DrawRoutines, EachDrawsOneQuadWithItsSourceAndDestination)
          [](TGfxCanvas* c, const TGfxImage* i) {
              DrawPatternScaledBGRA(c, i, 0, 0, 0, 1, 1, 0, false, false, 0x11, 0x22, 0x33, 0x44, 768);
          },
-         Want(0, &visible, false, false, Rect(0, 0, 16, 14), ColorQuad(0x44332211u), 768)},
+         Want(0, &visible, false, false, Rect(0, 0, 16, 14), qv::ColorQuad(0x44332211u), 768)},
         {"four corner colours in order",
          [](TGfxCanvas* c, const TGfxImage* i) { DrawPatternScaled4C(c, i, 0, 0, 0, 1, 1, 1, false, false, 1, 2, 3, 4, 770); },
          Want(0, &visible, false, false, Rect(0, 0, 16, 14), TColorQuad{1, 2, 3, 4}, 770)},

@@ -1,11 +1,11 @@
-#include "Files.h"
-#include "GfxImages.h"
-#include "Log.h"
-#include "Random.h"
-#include "RecordingCanvas.h"
+#include "platform/Files.h"
+#include "platform/GfxImages.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/RecordingCanvas.h"
 #include "TestSupport.h"
-#include "XParticles.h"
-#include "XmlReader.h"
+#include "engine/XParticles.h"
+#include "platform/XmlReader.h"
 
 #include <gtest/gtest.h>
 

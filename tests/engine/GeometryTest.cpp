@@ -1,4 +1,4 @@
-#include "GfxSpriteGeometry.h"
+#include "engine/GfxSpriteGeometry.h"
 
 #include <gtest/gtest.h>
 

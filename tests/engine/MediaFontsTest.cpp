@@ -1,4 +1,4 @@
-#include "MediaFonts.h"
+#include "engine/MediaFonts.h"
 #include "MediaTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "MediaImages.h"
+#include "engine/MediaImages.h"
 #include "MediaTestSupport.h"
 
 #include <gtest/gtest.h>

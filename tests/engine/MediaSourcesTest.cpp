@@ -1,6 +1,6 @@
-#include "MediaSources.h"
+#include "engine/MediaSources.h"
 #include "MediaTestSupport.h"
-#include "RecordingCanvas.h"
+#include "platform/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ protected:
     {
         ImageDescs.LoadDescriptions("/quorvale.xml");
         FontDescs.LoadDescriptions("/quorvale.xml");
-        InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
+        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
         Images.OnResolveFailed = [this](const std::string& name) { Failed.push_back(name); };
         Fonts.OnResolveFailed = [this](const std::string& name) { Failed.push_back(name); };
     }

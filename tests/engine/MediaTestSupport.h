@@ -1,6 +1,6 @@
 #pragma once
-#include "Files.h"
-#include "Log.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
 #include "TestSupport.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 #include "MediaTestSupport.h"
-#include "MediaUtils.h"
+#include "engine/MediaUtils.h"
 
 #include <gtest/gtest.h>
 

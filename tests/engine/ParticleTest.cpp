@@ -1,7 +1,7 @@
-#include "GfxImages.h"
-#include "Random.h"
-#include "RecordingCanvas.h"
-#include "XParticles.h"
+#include "platform/GfxImages.h"
+#include "platform/Random.h"
+#include "platform/RecordingCanvas.h"
+#include "engine/XParticles.h"
 
 #include <gtest/gtest.h>
 
@@ -426,7 +426,7 @@ TEST(ParticleRender, QuadsClipAndOrder)
     EXPECT_EQ(first.Image, "spark");
     EXPECT_EQ(first.Pattern, 3);
     EXPECT_EQ(first.DrawFx, 0x300u);
-    EXPECT_EQ(first.Colors, ColorQuad(0x80FF0000u | (-10 & 0xFF)));
+    EXPECT_EQ(first.Colors, qv::ColorQuad(0x80FF0000u | (-10 & 0xFF)));
     EXPECT_EQ(first.Points[0], (TPointF{-22, 294}));
     EXPECT_EQ(first.Points[2], (TPointF{2, 306}));
     // Turned a quarter clockwise: the top-left corner goes to the top-right.
@@ -455,7 +455,7 @@ TEST(ParticleRender, PointsWithoutImageAndNamedImagesBind)
     EXPECT_EQ(f.Canvas.Calls[0].Points[0], (TPointF{51, 62}));
     EXPECT_EQ(f.Canvas.Calls[0].Points[2], (TPointF{52, 63}));
     EXPECT_EQ(f.Canvas.Calls[0].DrawFx, static_cast<uint32_t>(fxAdd));
-    EXPECT_EQ(f.Canvas.Calls[0].Colors, ColorQuad(0xFFFFFFFFu));
+    EXPECT_EQ(f.Canvas.Calls[0].Colors, qv::ColorQuad(0xFFFFFFFFu));
 
     f.AddImage("fire", 16, 16);
     f.System.Settings.ImageName = "FIRE";

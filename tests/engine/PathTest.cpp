@@ -1,6 +1,6 @@
-#include "BinaryStream.h"
-#include "Files.h"
-#include "QVPaths.h"
+#include "platform/BinaryStream.h"
+#include "platform/Files.h"
+#include "engine/QVPaths.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Files.h"
-#include "GfxSpritePattern.h"
+#include "platform/Files.h"
+#include "engine/GfxSpritePattern.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

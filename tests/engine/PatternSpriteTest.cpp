@@ -1,4 +1,4 @@
-#include "GfxSpriteDraw.h"
+#include "engine/GfxSpriteDraw.h"
 #include "SpriteTestScene.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "GameSound.h"
-#include "SoundLibFake.h"
-#include "Strings.h"
+#include "engine/GameSound.h"
+#include "platform/SoundLibFake.h"
+#include "platform/Strings.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "Application.h"
-#include "GfxSpriteDraw.h"
+#include "platform/Application.h"
+#include "engine/GfxSpriteDraw.h"
 #include "SpriteTestScene.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +70,7 @@ TEST(SpriteEx, DrawModes)
              s.DrawFx = 770;
          },
          [](TGfxCanvas* c, const TGfxImage* i) {
-             DrawPatternRotated(c, i, 2, 101, 49, 16, 12, 0.5f, 2, 1, true, false, ColorQuad(0x80022B01u), 770);
+             DrawPatternRotated(c, i, 2, 101, 49, 16, 12, 0.5f, 2, 1, true, false, qv::ColorQuad(0x80022B01u), 770);
          }},
         {"mode 2 corner colours",
          [](TSpriteEx& s) {
@@ -100,7 +100,7 @@ TEST(SpriteEx, DrawModes)
          },
          [](TGfxCanvas* c, const TGfxImage* i) {
              // Trunc(Xi + 3.5 - 3), Trunc(Yi - 1.5 + 1)
-             DrawPatternQuad(c, i, 2, 1, 0, 10, 0, 11, 11, 0, 9, false, false, ColorQuad(0xFF000000u | (300u << 16)),
+             DrawPatternQuad(c, i, 2, 1, 0, 10, 0, 11, 11, 0, 9, false, false, qv::ColorQuad(0xFF000000u | (300u << 16)),
                              258);
          }},
         {"mode 4 free quad, corner colours",

@@ -1,8 +1,8 @@
 #pragma once
-#include "GfxImages.h"
-#include "GfxSpriteEngine.h"
-#include "GfxSpritePattern.h"
-#include "RecordingCanvas.h"
+#include "platform/GfxImages.h"
+#include "engine/GfxSpriteEngine.h"
+#include "engine/GfxSpritePattern.h"
+#include "platform/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 

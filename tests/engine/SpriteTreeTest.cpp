@@ -167,7 +167,7 @@ TEST(SpriteTree, BaseDrawingTruncatesPositionAndDrawsOpaqueWhite)
     // Trunc(50.9 + 0.5 - 10) = 41, Trunc(20.2 - 0.4 + 3) = 22; 32 x 24 visible.
     const TPointQuad want = {{{41, 22}, {73, 22}, {73, 46}, {41, 46}}};
     EXPECT_EQ(call.Points, want);
-    EXPECT_EQ(call.Colors, ColorQuad(0xFFFFFFFFu));
+    EXPECT_EQ(call.Colors, qv::ColorQuad(0xFFFFFFFFu));
     EXPECT_EQ(call.DrawFx, 258u);
     EXPECT_FALSE(call.Mirror);
 

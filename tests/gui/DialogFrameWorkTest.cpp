@@ -1,8 +1,8 @@
-#include "Files.h"
-#include "QVControls.h"
-#include "Random.h"
+#include "platform/Files.h"
+#include "gui/QVControls.h"
+#include "platform/Random.h"
 #include "TestSupport.h"
-#include "uDialogFrameWork.h"
+#include "gui/uDialogFrameWork.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@ protected:
     {
         TQVPath path;
         path.Looped = true; // the animator runs it once all the same
-        path.AddKey({0.0f, 0, 0, 12.6f, 0.0f, 0.0f, 0});
-        path.AddKey({0.05f, 0, 0, 12.6f, 0.5f, 0.5f, 0});
-        path.AddKey({0.1f, 0, 0, 0.0f, 1.2f, 1.0f, 0});
+        path.AddKey({0.0f, 0, 0, 12.5f, 0.0f, 0.0f, 0});
+        path.AddKey({0.1f, 0, 0, 12.5f, 1.0f, 1.0f, 0});
+        path.AddKey({0.2f, 0, 0, 0.0f, 1.2f, 1.0f, 0});
         std::filesystem::create_directories(Dir.Path() / "paths");
         path.SaveToFile(Dir.Path() / "paths" / "dialogopen.qvpth");
         Dir.Write("Particles/OpenDialog.xml",
@@ -37,7 +37,7 @@ protected:
         qv::SetProgramFolder(Dir.Path());
         for (auto [name, w, h] : {std::tuple{"formQuitGame", 300, 200}, std::tuple{"formPause", 301, 100},
                                   std::tuple{"formOptions", 100, 100}}) {
-            auto* win = CreateComponent<TQVWindow>(&Gui, *Gui.Root);
+            auto* win = qv::CreateComponent<TQVWindow>(&Gui, *Gui.Root);
             win->Name = name;
             win->Width = w;
             win->Height = h;
@@ -99,10 +99,9 @@ TEST_F(DialogTest, OpensCentredGrowsAlongThePathAndEndsUpright)
 
     D->Update();
     ASSERT_TRUE(D->PathState.Active);
-    EXPECT_EQ(w.Angle, std::round(D->PathState.Angle) * std::numbers::pi / 180.0);
-    EXPECT_EQ(w.Scale, D->PathState.Scale);
-    EXPECT_EQ(w.Alpha, D->PathState.Alpha * 255.0);
-    EXPECT_EQ(w.Angle, 13 * std::numbers::pi / 180.0) << "12.6 degrees rounds to 13";
+    EXPECT_NEAR(w.Scale, 1.0 / 6.0, 1e-6) << "one tick of a 0.1-s leg from 0 to 1";
+    EXPECT_NEAR(w.Alpha, 42.5, 1e-4);
+    EXPECT_EQ(w.Angle, 12 * std::numbers::pi / 180.0) << "12.5 degrees rounds to the even 12";
 
     const int ticks = Finish();
     EXPECT_GT(ticks, 3);

@@ -1,13 +1,13 @@
 #pragma once
 // A control placed by hand, as the tests lay out their small screens.
-#include "QVComponents.h"
+#include "gui/QVComponents.h"
 
 namespace guitest {
 
 template <class T>
 T* Make(TQVComponentEngine& e, TQVContainer& parent, const char* name, int32_t l, int32_t t, int32_t w, int32_t h)
 {
-    T* c = CreateComponent<T>(&e, parent);
+    T* c = qv::CreateComponent<T>(&e, parent);
     c->Name = name;
     c->Left = l;
     c->Top = t;

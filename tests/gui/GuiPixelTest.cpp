@@ -1,10 +1,10 @@
 // One layout drawn on the real OpenGL canvas under the offscreen driver and
 // compared with a reference picture kept beside the tests.
 #include "../platform/GfxTestDevice.h"
-#include "Files.h"
-#include "GfxDevice.h"
-#include "GfxSpriteEngine.h"
-#include "QVControls.h"
+#include "platform/Files.h"
+#include "platform/GfxDevice.h"
+#include "engine/GfxSpriteEngine.h"
+#include "gui/QVControls.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ protected:
 std::vector<uint8_t> SmallLayout()
 {
     TQVComponentEngine src(nullptr);
-    auto* w = CreateComponent<TQVWindow>(&src, *src.Root);
+    auto* w = qv::CreateComponent<TQVWindow>(&src, *src.Root);
     w->Name = "form";
     w->Left = 100;
     w->Top = 100;
@@ -99,7 +99,7 @@ std::vector<uint8_t> SmallLayout()
     w->Height = 200;
     w->Image = "skin";
     w->PatternIndex = 0;
-    auto* b = CreateComponent<TQVImageButton>(&src, *w);
+    auto* b = qv::CreateComponent<TQVImageButton>(&src, *w);
     b->Name = "ok";
     b->Image = "skin";
     b->Left = 20;
@@ -107,7 +107,7 @@ std::vector<uint8_t> SmallLayout()
     b->Width = 64;
     b->Height = 32;
     b->PatternNormal = b->PatternHover = b->PatternDown = b->PatternDisabled = 1;
-    auto* l = CreateComponent<TQVLabel>(&src, *w);
+    auto* l = qv::CreateComponent<TQVLabel>(&src, *w);
     l->Name = "caption";
     l->Caption = "Hello GUI";
     l->Font = "Memory20";
@@ -115,7 +115,7 @@ std::vector<uint8_t> SmallLayout()
     l->Top = 70;
     l->Width = 260;
     l->Alignment = taCenter;
-    auto* list = CreateComponent<TQVListBox>(&src, *w);
+    auto* list = qv::CreateComponent<TQVListBox>(&src, *w);
     list->Name = "list";
     list->Left = 20;
     list->Top = 100;

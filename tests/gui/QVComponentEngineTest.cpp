@@ -1,5 +1,5 @@
 #include "GuiControlSupport.h"
-#include "QVControls.h"
+#include "gui/QVControls.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(ComponentCreation, NeedsAnEngineAndRunsTheMostDerivedDefaults)
     }
 
     TQVComponentEngine e(nullptr);
-    auto* w = CreateComponent<TQVWindow>(&e, *e.Root);
+    auto* w = qv::CreateComponent<TQVWindow>(&e, *e.Root);
     EXPECT_EQ(w->Parent, e.Root.get());
     EXPECT_EQ(e.Root->Components.back().get(), w);
     EXPECT_EQ(w->Width, 320);
@@ -91,12 +91,12 @@ TEST(ComponentCreation, NeedsAnEngineAndRunsTheMostDerivedDefaults)
         int32_t W, H;
     };
     const Size sizes[] = {
-        {CreateComponent<TQVPanel>(&e, *w), 320, 200},       {CreateComponent<TQVPicture>(&e, *w), 128, 128},
-        {CreateComponent<TQVButton>(&e, *w), 75, 23},        {CreateComponent<TQVImageButton>(&e, *w), 128, 128},
-        {CreateComponent<TQVLabel>(&e, *w), 128, 16},        {CreateComponent<TQVCheckbox>(&e, *w), 128, 21},
-        {CreateComponent<TQVEdit>(&e, *w), 121, 21},         {CreateComponent<TQVListBox>(&e, *w), 128, 128},
-        {CreateComponent<TQVScrollBar>(&e, *w), 16, 192},    {CreateComponent<TQVProgressBar>(&e, *w), 121, 21},
-        {CreateComponent<TQVTable>(&e, *w), 256, 256},
+        {qv::CreateComponent<TQVPanel>(&e, *w), 320, 200},       {qv::CreateComponent<TQVPicture>(&e, *w), 128, 128},
+        {qv::CreateComponent<TQVButton>(&e, *w), 75, 23},        {qv::CreateComponent<TQVImageButton>(&e, *w), 128, 128},
+        {qv::CreateComponent<TQVLabel>(&e, *w), 128, 16},        {qv::CreateComponent<TQVCheckbox>(&e, *w), 128, 21},
+        {qv::CreateComponent<TQVEdit>(&e, *w), 121, 21},         {qv::CreateComponent<TQVListBox>(&e, *w), 128, 128},
+        {qv::CreateComponent<TQVScrollBar>(&e, *w), 16, 192},    {qv::CreateComponent<TQVProgressBar>(&e, *w), 121, 21},
+        {qv::CreateComponent<TQVTable>(&e, *w), 256, 256},
     };
     for (const Size& s : sizes) {
         EXPECT_EQ(s.C->Width, s.W) << s.C->ClassName();
@@ -107,7 +107,7 @@ TEST(ComponentCreation, NeedsAnEngineAndRunsTheMostDerivedDefaults)
 TEST(ComponentFields, SettersClampPositionsAndKeepTheRest)
 {
     TQVComponentEngine e(nullptr);
-    auto* p = CreateComponent<TQVPanel>(&e, *e.Root);
+    auto* p = qv::CreateComponent<TQVPanel>(&e, *e.Root);
     p->SetLeft(-5);
     p->SetTop(-1);
     p->SetWidth(-20);
@@ -128,12 +128,12 @@ TEST(ComponentFields, SettersClampPositionsAndKeepTheRest)
     p->SetScale(0.5);
     p->SetAngle(0.25);
     e.Root->Alpha = 10.0;
-    auto* l = CreateComponent<TQVLabel>(&e, *p);
+    auto* l = qv::CreateComponent<TQVLabel>(&e, *p);
     l->Alpha = 42.0;
     EXPECT_EQ(l->GetParentAlpha(), 100.0);
     EXPECT_EQ(l->GetParentScale(), 0.5);
     EXPECT_EQ(l->GetParentAngle(), 0.25);
-    auto alone = NewComponent<TQVLabel>(&e);
+    auto alone = qv::NewComponent<TQVLabel>(&e);
     alone->Alpha = 42.0;
     EXPECT_EQ(alone->GetParentAlpha(), 42.0);
     EXPECT_EQ(alone->GetParentScale(), 1.0);
@@ -239,21 +239,21 @@ TEST_F(EngineTest, OnlyFourKindsOfControlTakeTheFocus)
         return c;
     };
     const Case cases[] = {
-        {place(CreateComponent<TQVImageButton>(&E, *E.Root)), true},
-        {place(CreateComponent<TQVEdit>(&E, *E.Root)), true},
-        {place(CreateComponent<TQVCheckbox>(&E, *E.Root)), true},
-        {place(CreateComponent<TQVRadioButton>(&E, *E.Root)), true},
-        {place(CreateComponent<TQVListBox>(&E, *E.Root)), true},
-        {place(CreateComponent<TQVButton>(&E, *E.Root)), false},
-        {place(CreateComponent<TQVLabel>(&E, *E.Root)), false},
-        {place(CreateComponent<TQVPicture>(&E, *E.Root)), false},
-        {place(CreateComponent<TQVPanel>(&E, *E.Root)), false},
-        {place(CreateComponent<TQVWindow>(&E, *E.Root)), false},
-        {place(CreateComponent<TQVScrollBar>(&E, *E.Root)), false},
-        {place(CreateComponent<TQVProgressBar>(&E, *E.Root)), false},
-        {place(CreateComponent<TQVTable>(&E, *E.Root)), false},
+        {place(qv::CreateComponent<TQVImageButton>(&E, *E.Root)), true},
+        {place(qv::CreateComponent<TQVEdit>(&E, *E.Root)), true},
+        {place(qv::CreateComponent<TQVCheckbox>(&E, *E.Root)), true},
+        {place(qv::CreateComponent<TQVRadioButton>(&E, *E.Root)), true},
+        {place(qv::CreateComponent<TQVListBox>(&E, *E.Root)), true},
+        {place(qv::CreateComponent<TQVButton>(&E, *E.Root)), false},
+        {place(qv::CreateComponent<TQVLabel>(&E, *E.Root)), false},
+        {place(qv::CreateComponent<TQVPicture>(&E, *E.Root)), false},
+        {place(qv::CreateComponent<TQVPanel>(&E, *E.Root)), false},
+        {place(qv::CreateComponent<TQVWindow>(&E, *E.Root)), false},
+        {place(qv::CreateComponent<TQVScrollBar>(&E, *E.Root)), false},
+        {place(qv::CreateComponent<TQVProgressBar>(&E, *E.Root)), false},
+        {place(qv::CreateComponent<TQVTable>(&E, *E.Root)), false},
     };
-    auto* before = CreateComponent<TLogged>(&E, *E.Root);
+    auto* before = qv::CreateComponent<TLogged>(&E, *E.Root);
     for (const Case& c : cases) {
         E.Focused = before;
         E.MouseMove(c.C->Left + 1, 1);

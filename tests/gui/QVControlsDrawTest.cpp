@@ -1,11 +1,11 @@
-#include "Files.h"
-#include "GfxFonts.h"
-#include "GfxImages.h"
-#include "GfxSpriteEngine.h"
-#include "GfxSpritePattern.h"
+#include "platform/Files.h"
+#include "platform/GfxFonts.h"
+#include "platform/GfxImages.h"
+#include "engine/GfxSpriteEngine.h"
+#include "engine/GfxSpritePattern.h"
 #include "GuiControlSupport.h"
-#include "QVControls.h"
-#include "RecordingCanvas.h"
+#include "gui/QVControls.h"
+#include "platform/RecordingCanvas.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -133,16 +133,16 @@ TEST_F(DrawTest, LoadedWindowIsOpaqueAndNoCellMeansNoImage)
 {
     // Built by hand so the stored alpha (0.5) differs from what the reader keeps.
     TQVComponentEngine src(nullptr);
-    auto* a = CreateComponent<TQVWindow>(&src, *src.Root);
+    auto* a = qv::CreateComponent<TQVWindow>(&src, *src.Root);
     a->Name = "a";
     a->Image = "skin";
     a->PatternIndex = 0;
     a->ImageAlpha = 0.5f;
-    auto* b = CreateComponent<TQVWindow>(&src, *src.Root);
+    auto* b = qv::CreateComponent<TQVWindow>(&src, *src.Root);
     b->Name = "b";
     b->Image = "nosuchsheet";
     b->PatternIndex = -1;
-    auto* lbl = CreateComponent<TQVLabel>(&src, *b);
+    auto* lbl = qv::CreateComponent<TQVLabel>(&src, *b);
     lbl->Caption = "x";
     lbl->Font = "Memory20";
     const auto bytes = qv::SaveGuiLayout(src.Patterns, *src.Root);
@@ -352,7 +352,7 @@ TEST_F(DrawTest, ListBoxNeverDrawsItsLastRow)
             const float top = 20 + 16.0f * c.HighlightRow;
             EXPECT_EQ(fills[0].Points[0], (TPointF{10, top + 4}));
             EXPECT_EQ(fills[0].Points[2], (TPointF{110, top + 20}));
-            EXPECT_EQ(fills[0].Colors, ColorQuad(0x6432FF00u));
+            EXPECT_EQ(fills[0].Colors, qv::ColorQuad(0x6432FF00u));
             EXPECT_EQ(fills[0].DrawFx, 258u);
         }
     }
@@ -460,24 +460,24 @@ TEST_F(DrawTest, FarOutLayoutValuesNeitherOverflowNorWrapRound)
             control->Hint = "hint";
             return control;
         };
-        place(CreateComponent<TQVWindow>(E.get(), *panel))->SetImage("skin");
-        place(CreateComponent<TQVImageButton>(E.get(), *panel))->SetImage("skin");
+        place(qv::CreateComponent<TQVWindow>(E.get(), *panel))->SetImage("skin");
+        place(qv::CreateComponent<TQVImageButton>(E.get(), *panel))->SetImage("skin");
         for (uint8_t align : {taRightJustify, taCenter}) {
-            auto* l = place(CreateComponent<TQVLabel>(E.get(), *panel));
+            auto* l = place(qv::CreateComponent<TQVLabel>(E.get(), *panel));
             l->Caption = "ab";
             l->Alignment = align;
             l->SetFont("Memory20");
         }
-        auto* box = place(CreateComponent<TQVCheckbox>(E.get(), *panel));
+        auto* box = place(qv::CreateComponent<TQVCheckbox>(E.get(), *panel));
         box->SetImage("skin");
         box->Checked = true;
         box->Caption = "box";
-        auto* edit = place(CreateComponent<TQVEdit>(E.get(), *panel));
+        auto* edit = place(qv::CreateComponent<TQVEdit>(E.get(), *panel));
         edit->Text = "ab";
-        auto* list = place(CreateComponent<TQVListBox>(E.get(), *panel));
+        auto* list = place(qv::CreateComponent<TQVListBox>(E.get(), *panel));
         list->Items = {"a", "b", ""};
         list->ItemIndex = 0;
-        auto* bar = place(CreateComponent<TQVScrollBar>(E.get(), *panel));
+        auto* bar = place(qv::CreateComponent<TQVScrollBar>(E.get(), *panel));
 
         E->MouseMove(5, 5);
         EXPECT_EQ(E->ComponentAt(5, 5) != nullptr, c.HitsOrigin);

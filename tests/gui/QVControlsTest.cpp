@@ -1,5 +1,5 @@
 #include "GuiControlSupport.h"
-#include "QVControls.h"
+#include "gui/QVControls.h"
 
 #include <gtest/gtest.h>
 
@@ -154,7 +154,7 @@ TEST_F(ControlsTest, RadioButtonsOfOneParentExcludeEachOtherSilently)
     EXPECT_TRUE(b->Checked);
     EXPECT_EQ(Fired.size(), 1u);
 
-    auto orphan = NewComponent<TQVRadioButton>(&E);
+    auto orphan = qv::NewComponent<TQVRadioButton>(&E);
     orphan->SetChecked(true);
     EXPECT_FALSE(orphan->Checked) << "without a parent nothing happens";
 }
@@ -276,7 +276,7 @@ TEST_F(ControlsTest, ListArrowsStayInsideTheRows)
 TEST(ScrollBarValues, SettersKeepPositionAndRangeConsistent)
 {
     TQVComponentEngine e(nullptr);
-    auto* sb = CreateComponent<TQVScrollBar>(&e, *e.Root);
+    auto* sb = qv::CreateComponent<TQVScrollBar>(&e, *e.Root);
     EXPECT_EQ(sb->Position, 50.0f);
     sb->SetMax(20);
     EXPECT_EQ(sb->Position, 20.0f);
@@ -312,7 +312,7 @@ TEST(ScrollBarValues, SettersKeepPositionAndRangeConsistent)
 TEST(ProgressBarValues, PositionStaysWithinZeroAndOne)
 {
     TQVComponentEngine e(nullptr);
-    auto* pb = CreateComponent<TQVProgressBar>(&e, *e.Root);
+    auto* pb = qv::CreateComponent<TQVProgressBar>(&e, *e.Root);
     EXPECT_EQ(pb->Position, 0.5f);
     const std::pair<float, float> cases[] = {
         {1.5f, 1.0f}, {-0.2f, 0.0f}, {0.3f, 0.3f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}, {1.0f, 1.0f}};
@@ -325,7 +325,7 @@ TEST(ProgressBarValues, PositionStaysWithinZeroAndOne)
 TEST(TableColumns, AddGivesDefaultsAndLoadingAppends)
 {
     TQVComponentEngine e(nullptr);
-    auto* t = CreateComponent<TQVTable>(&e, *e.Root);
+    auto* t = qv::CreateComponent<TQVTable>(&e, *e.Root);
     TQVTableColumn& c = t->Columns.Add();
     EXPECT_EQ(c.Name, "Column");
     EXPECT_EQ(c.Width, 64);

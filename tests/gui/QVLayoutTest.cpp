@@ -1,9 +1,11 @@
-#include "Files.h"
+#include "platform/Files.h"
 #include "GuiTestSupport.h"
-#include "QVControls.h"
+#include "gui/QVControls.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <functional>
 
@@ -98,11 +100,17 @@ protected:
 
 } // namespace
 
-TEST(LayoutFormat, SignatureIsStoredLittleEndian)
+TEST(LayoutFormat, WriterStartsEveryRecordWithTheFileSignature)
 {
-    Bytes b;
-    b.u32(ComponentSignature);
-    EXPECT_EQ(b.B, (std::vector<uint8_t>{0x46, 0xC3, 0x25, 0x79}));
+    TQVComponentEngine e{nullptr};
+    qv::CreateComponent<TQVLabel>(&e, *e.Root)->Name = "only";
+    const std::vector<uint8_t> bytes = qv::SaveGuiLayout(e.Patterns, *e.Root);
+    // Magic (6), version (4) and an empty pattern table (4), then the root's record.
+    ASSERT_GT(bytes.size(), 18u);
+    const std::vector<uint8_t> signature{0x46, 0xC3, 0x25, 0x79};
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 14, bytes.begin() + 18), signature);
+    const auto child = std::search(bytes.begin() + 18, bytes.end(), signature.begin(), signature.end());
+    EXPECT_NE(child, bytes.end()) << "the child's record starts with it too";
 }
 
 TEST_F(LayoutTest, ReadsEveryFieldOfEveryClass)
@@ -263,18 +271,18 @@ TEST_F(LayoutTest, TreeBuiltInCodeReadsBackAsBuilt)
     // How the data builder makes layouts: components made in code, then written.
     TQVComponentEngine src(nullptr);
     src.Patterns.Add("checkbox_normal").Height = 25;
-    auto* win = CreateComponent<TQVWindow>(&src, *src.Root);
+    auto* win = qv::CreateComponent<TQVWindow>(&src, *src.Root);
     win->Name = "form";
     win->PatternIndex = 3;
     win->Image = "skin";
     win->ImageAlpha = 255.0f; // what every load makes of it
-    auto* list = CreateComponent<TQVListBox>(&src, *win);
+    auto* list = qv::CreateComponent<TQVListBox>(&src, *win);
     list->Name = "players";
     list->Items = {"Ann", "", "Bo"};
-    auto* chk = CreateComponent<TQVCheckbox>(&src, *win);
+    auto* chk = qv::CreateComponent<TQVCheckbox>(&src, *win);
     chk->Name = "full";
     EXPECT_EQ(chk->Height, 25);
-    auto* tbl = CreateComponent<TQVTable>(&src, *src.Root);
+    auto* tbl = qv::CreateComponent<TQVTable>(&src, *src.Root);
     tbl->Name = "scores";
     tbl->Columns.Add().Width = 99;
     const auto bytes = qv::SaveGuiLayout(src.Patterns, *src.Root);
@@ -431,11 +439,11 @@ TEST_F(LayoutTest, SkinHeightsAreDefaultsOfNewControls)
     E.Patterns.Add("checkbox_normal").Height = 24;
     E.Patterns.Add("radiobutton_normal").Height = 19;
     E.Patterns.Add("edit_normal_middle").Height = 0;
-    EXPECT_EQ(CreateComponent<TQVButton>(&E, *E.Root)->Height, 31);
-    EXPECT_EQ(CreateComponent<TQVCheckbox>(&E, *E.Root)->Height, 24);
-    EXPECT_EQ(CreateComponent<TQVRadioButton>(&E, *E.Root)->Height, 19);
-    EXPECT_EQ(CreateComponent<TQVEdit>(&E, *E.Root)->Height, 21) << "a zero skin height keeps the default";
-    EXPECT_EQ(CreateComponent<TQVImageButton>(&E, *E.Root)->Height, 128);
+    EXPECT_EQ(qv::CreateComponent<TQVButton>(&E, *E.Root)->Height, 31);
+    EXPECT_EQ(qv::CreateComponent<TQVCheckbox>(&E, *E.Root)->Height, 24);
+    EXPECT_EQ(qv::CreateComponent<TQVRadioButton>(&E, *E.Root)->Height, 19);
+    EXPECT_EQ(qv::CreateComponent<TQVEdit>(&E, *E.Root)->Height, 21) << "a zero skin height keeps the default";
+    EXPECT_EQ(qv::CreateComponent<TQVImageButton>(&E, *E.Root)->Height, 128);
 }
 
 TEST_F(LayoutTest, FileLoadingAndMissingFile)

@@ -1,4 +1,4 @@
-#include "AppKeys.h"
+#include "platform/AppKeys.h"
 
 #include <gtest/gtest.h>
 

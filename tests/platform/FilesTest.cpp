@@ -1,5 +1,6 @@
-#include "BinaryStream.h"
-#include "Files.h"
+#include "platform/BinaryStream.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,27 @@ TEST(ResolvePath, MatchesEachComponentWithoutCaseAndBothSeparators)
         ASSERT_TRUE(p.has_value()) << c.relative;
         EXPECT_EQ(*p, dir.Path() / c.expected) << c.relative;
     }
+}
+
+TEST(ResolvePath, FindsFilesMadeAfterItsFolderWasListedAndReportsCaseTwins)
+{
+    qvtest::TempDir dir;
+    dir.Write("save/Anna.sav", "a");
+    EXPECT_EQ(ResolvePath(dir.Path(), "SAVE\\anna.SAV"), dir.Path() / "save" / "Anna.sav");
+
+    // The listing of save/ is kept now; a file written since is still found.
+    dir.Write("save/Bruno.sav", "b");
+    EXPECT_EQ(ResolvePath(dir.Path(), "save\\bruno.sav"), dir.Path() / "save" / "Bruno.sav");
+
+    std::vector<std::string> logged;
+    SetLogSink([&](const std::string& m) { logged.push_back(m); });
+    dir.Write("twins/Moon.png", "1");
+    dir.Write("twins/MOON.png", "2");
+    EXPECT_EQ(ResolvePath(dir.Path(), "twins/MOON.png"), dir.Path() / "twins" / "MOON.png")
+        << "the exact spelling wins";
+    SetLogSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("differ only in case"), std::string::npos) << logged[0];
 }
 
 TEST(ResolvePath, RefusesParentComponents)

@@ -19,18 +19,18 @@ TEST(GfxLetterbox, FitsThePictureWithItsShapeKept)
         {800, 1000, 1.0f, 0, 200}, {400, 300, 0.5f, 0, 0},   {1280, 1024, 1.6f, 0, 32},
     };
     for (const Case& c : cases) {
-        const TLetterbox box = FitLetterbox(c.W, c.H, 800, 600);
+        const TLetterbox box = qv::FitLetterbox(c.W, c.H, 800, 600);
         EXPECT_FLOAT_EQ(box.Scale, c.Scale) << c.W << "x" << c.H;
         EXPECT_FLOAT_EQ(box.OffsetX, c.OffsetX) << c.W << "x" << c.H;
         EXPECT_FLOAT_EQ(box.OffsetY, c.OffsetY) << c.W << "x" << c.H;
     }
     // A window of no size leaves the picture unscaled rather than dividing by zero.
-    const TLetterbox none = FitLetterbox(0, 0, 800, 600);
+    const TLetterbox none = qv::FitLetterbox(0, 0, 800, 600);
     EXPECT_FLOAT_EQ(none.Scale, 1.0f);
 
     // The mouse lands on the logical screen through the same box.
     TApplication app;
-    app.SetLetterbox(FitLetterbox(1920, 1080, 800, 600));
+    app.SetLetterbox(qv::FitLetterbox(1920, 1080, 800, 600));
     int32_t x = -1, y = -1;
     app.WindowToLogical(240 + 900, 540, x, y);
     EXPECT_EQ(x, 500);
@@ -81,7 +81,7 @@ TEST_F(GfxDeviceLifeTest, InitialisationConfiguresThenRaisesCreatedAndReset)
     bool rendered = false;
     Device.RenderFrame(0xFF102030u, [&] {
         rendered = true;
-        Device.Canvas().FillRect(0, 0, 10, 10, ColorQuad(0xFFFF0000u), fxBlend);
+        Device.Canvas().FillRect(0, 0, 10, 10, qv::ColorQuad(0xFFFF0000u), fxBlend);
     });
     EXPECT_TRUE(rendered);
     const qv::TPixels frame = Device.ReadPixels();
@@ -201,7 +201,7 @@ TEST_F(GfxDeviceLifeTest, FullScreenScalesTheSamePictureIntoTheWindow)
     TLetterbox box = Application().Letterbox();
     EXPECT_GT(box.Scale, 0.0f);
     EXPECT_TRUE(box.OffsetX == 0.0f || box.OffsetY == 0.0f) << box.OffsetX << "," << box.OffsetY;
-    Device.RenderFrame(0xFF0000FFu, [&] { Device.Canvas().FillRect(0, 0, 10, 10, ColorQuad(0xFFFF0000u), fxBlend); });
+    Device.RenderFrame(0xFF0000FFu, [&] { Device.Canvas().FillRect(0, 0, 10, 10, qv::ColorQuad(0xFFFF0000u), fxBlend); });
     qv::TPixels frame = Device.ReadPixels();
     EXPECT_EQ(frame.Width, 800);
     EXPECT_EQ(frame.Height, 600);

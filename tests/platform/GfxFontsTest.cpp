@@ -1,4 +1,4 @@
-#include "GfxFonts.h"
+#include "platform/GfxFonts.h"
 
 #include <gtest/gtest.h>
 

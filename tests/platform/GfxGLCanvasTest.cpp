@@ -61,9 +61,9 @@ TEST_F(GfxDeviceTest, EveryBlendOperationOfFilledAndTexturedQuads)
     float x = 0;
     for (const BlendCase& c : BlendCases) {
         // Filled quad at the top, the same colour as a texture below it.
-        Canvas().FillRect(x, 0, 20, 40, ColorQuad(BlendDst), fxNoBlend);
-        Canvas().FillRect(x, 0, 20, 20, ColorQuad(BlendSrc), c.Fx);
-        Canvas().TexQuad(src, 0, nullptr, false, false, Rect(x, 20, 20, 20), ColorQuad(White), c.Fx);
+        Canvas().FillRect(x, 0, 20, 40, qv::ColorQuad(BlendDst), fxNoBlend);
+        Canvas().FillRect(x, 0, 20, 20, qv::ColorQuad(BlendSrc), c.Fx);
+        Canvas().TexQuad(src, 0, nullptr, false, false, Rect(x, 20, 20, 20), qv::ColorQuad(White), c.Fx);
         x += 20;
     }
     const qv::TPixels frame = Frame();
@@ -94,7 +94,7 @@ TEST_F(GfxDeviceTest, ModulationByCornerColoursOnlyWith0x200)
     TGfxImage& tex = Image("tex");
     float x = 0;
     for (const Case& c : cases) {
-        Canvas().TexQuad(tex, 0, nullptr, false, false, Rect(x, 0, 10, 10), ColorQuad(c.Color), c.Fx);
+        Canvas().TexQuad(tex, 0, nullptr, false, false, Rect(x, 0, 10, 10), qv::ColorQuad(c.Color), c.Fx);
         x += 10;
     }
     const qv::TPixels frame = Frame();
@@ -122,14 +122,14 @@ TEST_F(GfxDeviceTest, AlphaTestDropsTexelsOfAlphaZero)
     };
     float y = 0;
     for (const Case& c : cases) {
-        Canvas().FillRect(0, y, 16, 8, ColorQuad(Red), fxNoBlend);
-        Canvas().TexQuad(half, 0, nullptr, false, false, Rect(0, y, 16, 8), ColorQuad(White), c.Fx);
+        Canvas().FillRect(0, y, 16, 8, qv::ColorQuad(Red), fxNoBlend);
+        Canvas().TexQuad(half, 0, nullptr, false, false, Rect(0, y, 16, 8), qv::ColorQuad(White), c.Fx);
         y += 10;
     }
     // A filled quad of alpha 0 is dropped as well.
-    Canvas().FillRect(0, 50, 16, 8, ColorQuad(Red), fxNoBlend);
-    Canvas().FillRect(0, 50, 8, 8, ColorQuad(0x0000FF00u), fxNoBlend | fxAlphaTest);
-    Canvas().FillRect(8, 50, 8, 8, ColorQuad(0x0000FF00u), fxNoBlend);
+    Canvas().FillRect(0, 50, 16, 8, qv::ColorQuad(Red), fxNoBlend);
+    Canvas().FillRect(0, 50, 8, 8, qv::ColorQuad(0x0000FF00u), fxNoBlend | fxAlphaTest);
+    Canvas().FillRect(8, 50, 8, 8, qv::ColorQuad(0x0000FF00u), fxNoBlend);
     const qv::TPixels frame = Frame();
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto py = static_cast<int32_t>(i) * 10 + 4;
@@ -156,7 +156,7 @@ TEST_F(GfxDeviceTest, MirrorSwapsLeftAndRightFlipTopAndBottom)
     };
     float x = 0;
     for (const Case& c : cases) {
-        Canvas().TexQuad(image, 0, nullptr, c.Mirror, c.Flip, Rect(x, 0, 16, 16), ColorQuad(White), fxBlend);
+        Canvas().TexQuad(image, 0, nullptr, c.Mirror, c.Flip, Rect(x, 0, 16, 16), qv::ColorQuad(White), fxBlend);
         x += 20;
     }
     const qv::TPixels frame = Frame();
@@ -205,12 +205,12 @@ TEST_F(GfxDeviceTest, PatternsAndSourceRectanglesSkipThePadding)
     float x = 0;
     for (const Case& c : cases) {
         Canvas().TexQuad(image, c.Pattern, c.HasSrc ? &c.Src : nullptr, false, false, Rect(x, 0, c.W, c.H),
-                         ColorQuad(White), fxBlend);
+                         qv::ColorQuad(White), fxBlend);
         x += 20;
     }
     // A pattern the image does not have draws nothing.
-    Canvas().TexQuad(image, 2, nullptr, false, false, Rect(200, 0, 16, 16), ColorQuad(White), fxBlend);
-    Canvas().TexQuad(image, -1, nullptr, false, false, Rect(200, 0, 16, 16), ColorQuad(White), fxBlend);
+    Canvas().TexQuad(image, 2, nullptr, false, false, Rect(200, 0, 16, 16), qv::ColorQuad(White), fxBlend);
+    Canvas().TexQuad(image, -1, nullptr, false, false, Rect(200, 0, 16, 16), qv::ColorQuad(White), fxBlend);
     const qv::TPixels frame = Frame();
     for (size_t i = 0; i < std::size(cases); ++i) {
         const auto& c = cases[i];
@@ -247,7 +247,7 @@ TEST_F(GfxDeviceTest, CornerColoursInterpolateAlongTheEdges)
 TEST_F(GfxDeviceTest, QuadsTakeAnyFourCorners)
 {
     // A diamond: its centre is drawn, the corners of its bounding box are not.
-    Canvas().FillQuad({TPointF{50, 0}, TPointF{100, 50}, TPointF{50, 100}, TPointF{0, 50}}, ColorQuad(Green),
+    Canvas().FillQuad({TPointF{50, 0}, TPointF{100, 50}, TPointF{50, 100}, TPointF{0, 50}}, qv::ColorQuad(Green),
                       fxBlend);
     const qv::TPixels frame = Frame();
     EXPECT_TRUE(RgbNear(frame.At(50, 50), 0x00FF00));
@@ -285,9 +285,9 @@ TEST_F(GfxDeviceTest, OneDrawCallPerRunAndPaintersOrder)
         float x = 0;
         for (const Step& s : c.Steps) {
             if (s.Image)
-                Canvas().TexQuad(*s.Image, 0, nullptr, false, false, Rect(x, 0, 10, 10), ColorQuad(White), s.Fx);
+                Canvas().TexQuad(*s.Image, 0, nullptr, false, false, Rect(x, 0, 10, 10), qv::ColorQuad(White), s.Fx);
             else
-                Canvas().FillRect(x, 0, 10, 10, ColorQuad(Blue), s.Fx);
+                Canvas().FillRect(x, 0, 10, 10, qv::ColorQuad(Blue), s.Fx);
             x += 5;
         }
         Device.EndScene();
@@ -295,9 +295,9 @@ TEST_F(GfxDeviceTest, OneDrawCallPerRunAndPaintersOrder)
     }
     // Later quads cover earlier ones even across runs.
     ASSERT_TRUE(Device.BeginScene());
-    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(0, 100, 20, 20), ColorQuad(White), fxBlend);
-    Canvas().TexQuad(b, 0, nullptr, false, false, Rect(10, 100, 20, 20), ColorQuad(White), fxBlend);
-    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(20, 100, 20, 20), ColorQuad(White), fxBlend);
+    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(0, 100, 20, 20), qv::ColorQuad(White), fxBlend);
+    Canvas().TexQuad(b, 0, nullptr, false, false, Rect(10, 100, 20, 20), qv::ColorQuad(White), fxBlend);
+    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(20, 100, 20, 20), qv::ColorQuad(White), fxBlend);
     const qv::TPixels frame = Frame();
     EXPECT_TRUE(RgbNear(frame.At(5, 110), 0xFF0000));
     EXPECT_TRUE(RgbNear(frame.At(15, 110), 0x00FF00));
@@ -313,14 +313,14 @@ TEST_F(GfxDeviceTest, ImagesBuiltBetweenFlushesLeaveLaterQuadsTheirTexture)
     Describe("b", Solid(4, 4, Green));
     Describe("c", Solid(4, 4, Blue));
     TGfxImage& a = Image("a");
-    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(0, 0, 10, 10), ColorQuad(White), fxBlend);
+    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(0, 0, 10, 10), qv::ColorQuad(White), fxBlend);
     Canvas().Flush();
     TGfxImage& b = Image("b");
-    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(20, 0, 10, 10), ColorQuad(White), fxBlend);
-    Canvas().TexQuad(b, 0, nullptr, false, false, Rect(40, 0, 10, 10), ColorQuad(White), fxBlend);
+    Canvas().TexQuad(a, 0, nullptr, false, false, Rect(20, 0, 10, 10), qv::ColorQuad(White), fxBlend);
+    Canvas().TexQuad(b, 0, nullptr, false, false, Rect(40, 0, 10, 10), qv::ColorQuad(White), fxBlend);
     Canvas().Flush();
     Image("c");
-    Canvas().TexQuad(b, 0, nullptr, false, false, Rect(60, 0, 10, 10), ColorQuad(White), fxBlend);
+    Canvas().TexQuad(b, 0, nullptr, false, false, Rect(60, 0, 10, 10), qv::ColorQuad(White), fxBlend);
     const qv::TPixels frame = Frame();
     const std::pair<int32_t, uint32_t> expected[] = {{5, 0xFF0000}, {25, 0xFF0000}, {45, 0x00FF00}, {65, 0x00FF00}};
     for (auto [x, colour] : expected) EXPECT_TRUE(RgbNear(frame.At(x, 5), colour)) << x;
@@ -332,7 +332,7 @@ TEST_F(GfxDeviceTest, ManyQuadsInOneFrameAllArrive)
     for (int32_t i = 0; i < 40000; ++i) {
         const auto x = static_cast<float>(i % 800);
         const auto y = static_cast<float>(i / 800);
-        Canvas().FillRect(x, y, 1, 1, ColorQuad(i % 2 ? Red : Green), fxNoBlend);
+        Canvas().FillRect(x, y, 1, 1, qv::ColorQuad(i % 2 ? Red : Green), fxNoBlend);
     }
     const qv::TPixels frame = Frame();
     EXPECT_TRUE(RgbNear(frame.At(0, 0), 0x00FF00));
@@ -381,8 +381,8 @@ TEST_F(GfxDeviceTest, ColourKeyMakesItsTexelsTransparent)
     for (const Case& c : cases) {
         const std::string name = std::string("key ") + c.Name;
         Describe(name, pixels, {}, {}, 1, c.Key);
-        Canvas().FillRect(0, y, 16, 8, ColorQuad(Blue), fxNoBlend);
-        Canvas().TexQuad(Image(name), 0, nullptr, false, false, Rect(0, y, 16, 8), ColorQuad(White), fxBlend);
+        Canvas().FillRect(0, y, 16, 8, qv::ColorQuad(Blue), fxNoBlend);
+        Canvas().TexQuad(Image(name), 0, nullptr, false, false, Rect(0, y, 16, 8), qv::ColorQuad(White), fxBlend);
         y += 10;
     }
     const qv::TPixels frame = Frame();

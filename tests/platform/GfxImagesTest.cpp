@@ -1,4 +1,4 @@
-#include "GfxImages.h"
+#include "platform/GfxImages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "GfxPixels.h"
+#include "platform/GfxPixels.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

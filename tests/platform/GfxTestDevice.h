@@ -1,8 +1,8 @@
 #pragma once
 // A device on the offscreen driver for pixel tests, and colour checks.
-#include "GfxDevice.h"
-#include "GfxPixels.h"
-#include "Strings.h"
+#include "platform/GfxDevice.h"
+#include "platform/GfxPixels.h"
+#include "platform/Strings.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Numbers.h"
-#include "Random.h"
-#include "Strings.h"
+#include "platform/Numbers.h"
+#include "platform/Random.h"
+#include "platform/Strings.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "DataSound.h"
-#include "Files.h"
-#include "SoundLib.h"
+#include "platform/Files.h"
+#include "platform/SoundLib.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ TEST(SdlSoundLib, LoadPlayStatusStopUnloadOnTheDummyDevice)
     qv::WriteFileAtomic(file, ogg);
     const auto notSound = dir.Write("text.ogg", "not a sound");
 
-    const auto lib = CreateSdlSoundLib();
+    const auto lib = qv::CreateSdlSoundLib();
     EXPECT_EQ(lib->Sample_LoadFile(file.string(), true, 0), slErrNotStarted);
     ASSERT_GT(lib->Init(), 0);
 
@@ -93,6 +93,6 @@ TEST(SdlSoundLib, DistanceRuleOnTheMixersScale)
     const std::pair<double, int> cases[] = {
         {0, 0}, {400, 0}, {800, 128}, {1600, 191}, {4000, 230}, {100000, 230}, // 127.5 goes to the even 128
     };
-    for (const auto& [distance, mixer] : cases) EXPECT_EQ(MixerDistance(distance, 400, 4000), mixer) << distance;
-    EXPECT_EQ(MixerDistance(std::nan(""), 400, 4000), 0);
+    for (const auto& [distance, mixer] : cases) EXPECT_EQ(qv::MixerDistance(distance, 400, 4000), mixer) << distance;
+    EXPECT_EQ(qv::MixerDistance(std::nan(""), 400, 4000), 0);
 }

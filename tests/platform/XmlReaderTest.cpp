@@ -1,6 +1,6 @@
-#include "Log.h"
+#include "platform/Log.h"
 #include "TestSupport.h"
-#include "XmlReader.h"
+#include "platform/XmlReader.h"
 
 #include <gtest/gtest.h>
 

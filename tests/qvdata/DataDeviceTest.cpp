@@ -3,11 +3,11 @@
 #include "../platform/GfxTestDevice.h"
 #include "DataTestSupport.h"
 
-#include "Files.h"
-#include "GfxDevice.h"
-#include "GfxSpriteEngine.h"
-#include "MediaSources.h"
-#include "QVComponents.h"
+#include "platform/Files.h"
+#include "platform/GfxDevice.h"
+#include "engine/GfxSpriteEngine.h"
+#include "engine/MediaSources.h"
+#include "gui/QVComponents.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ protected:
         qv::SetProgramFolder(GameDir());
         ImageDescs.LoadDescriptions("/quorvale.xml");
         FontDescs.LoadDescriptions("/quorvale.xml");
-        InstallMediaSources(Device.Images(), Device.Fonts(), ImageDescs, FontDescs);
+        qv::InstallMediaSources(Device.Images(), Device.Fonts(), ImageDescs, FontDescs);
         Device.OnResolveFailed = [this](TGfxDevice&, const std::string& n) { Failed.push_back(n); };
     }
     void TearDown() override

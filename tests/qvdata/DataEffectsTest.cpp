@@ -3,13 +3,13 @@
 #include "DataEffects.h"
 #include "DataTestSupport.h"
 
-#include "Files.h"
-#include "GfxFonts.h"
-#include "MediaSources.h"
-#include "QVPaths.h"
-#include "Random.h"
-#include "RecordingCanvas.h"
-#include "XParticles.h"
+#include "platform/Files.h"
+#include "platform/GfxFonts.h"
+#include "engine/MediaSources.h"
+#include "engine/QVPaths.h"
+#include "platform/Random.h"
+#include "platform/RecordingCanvas.h"
+#include "engine/XParticles.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The generated sample layout, read back by the GUI toolkit's own reader.
 #include "DataTestSupport.h"
 
-#include "Files.h"
-#include "GfxSpritePatternFile.h"
-#include "QVComponents.h"
-#include "QVControls.h"
+#include "platform/Files.h"
+#include "engine/GfxSpritePatternFile.h"
+#include "gui/QVComponents.h"
+#include "gui/QVControls.h"
 
 #include <gtest/gtest.h>
 

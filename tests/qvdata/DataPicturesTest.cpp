@@ -4,13 +4,13 @@
 #include "DataTestSupport.h"
 #include "TestSupport.h"
 
-#include "Files.h"
-#include "GfxFonts.h"
-#include "GfxImages.h"
-#include "GfxSpritePatternFile.h"
-#include "MediaSources.h"
-#include "Strings.h"
-#include "XmlReader.h"
+#include "platform/Files.h"
+#include "platform/GfxFonts.h"
+#include "platform/GfxImages.h"
+#include "engine/GfxSpritePatternFile.h"
+#include "engine/MediaSources.h"
+#include "platform/Strings.h"
+#include "platform/XmlReader.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "DataSound.h"
 #include "DataTestSupport.h"
 
-#include "GameSound.h"
-#include "SoundLib.h"
+#include "engine/GameSound.h"
+#include "platform/SoundLib.h"
 
 #include <gtest/gtest.h>
 #include <vorbis/vorbisfile.h>
@@ -45,7 +45,7 @@ std::vector<float> Decode(const fs::path& file, long& rate)
 
 TEST(GeneratedSounds, EveryFileTheGameLoadsLoadsThroughTheSoundSystem)
 {
-    auto lib = CreateSdlSoundLib();
+    auto lib = qv::CreateSdlSoundLib();
     TSoundSystem system(*lib);
     ASSERT_GT(system.Initialize(), 0) << "no audio on the dummy driver";
     std::vector<std::string> names = qvdata::RequiredEffects();

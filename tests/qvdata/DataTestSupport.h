@@ -1,10 +1,10 @@
 #pragma once
-#include "Files.h"
-#include "GfxFonts.h"
-#include "GfxImages.h"
-#include "MediaFonts.h"
-#include "MediaImages.h"
-#include "MediaSources.h"
+#include "platform/Files.h"
+#include "platform/GfxFonts.h"
+#include "platform/GfxImages.h"
+#include "engine/MediaFonts.h"
+#include "engine/MediaImages.h"
+#include "engine/MediaSources.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -33,7 +33,7 @@ protected:
         qv::SetProgramFolder(GameDir());
         ImageDescs.LoadDescriptions("/quorvale.xml");
         FontDescs.LoadDescriptions("/quorvale.xml");
-        InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
+        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
         Images.OnResolveFailed = [this](const std::string& n) { Failed.push_back(n); };
         Fonts.OnResolveFailed = [this](const std::string& n) { Failed.push_back(n); };
     }

@@ -6,7 +6,7 @@
 #include "DataSound.h"
 #include "QvData.h"
 
-#include "Strings.h"
+#include "platform/Strings.h"
 
 #include <algorithm>
 #include <cctype>

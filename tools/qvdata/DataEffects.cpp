@@ -1,6 +1,6 @@
 #include "DataEffects.h"
 
-#include "Strings.h"
+#include "platform/Strings.h"
 
 #include <cstdio>
 #include <sstream>

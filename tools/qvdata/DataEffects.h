@@ -1,5 +1,5 @@
 #pragma once
-#include "QVPaths.h"
+#include "engine/QVPaths.h"
 #include "QvData.h"
 
 #include <map>

@@ -1,8 +1,8 @@
 #include "DataLayouts.h"
 
-#include "QVComponents.h"
-#include "QVControls.h"
-#include "Strings.h"
+#include "gui/QVComponents.h"
+#include "gui/QVControls.h"
+#include "platform/Strings.h"
 
 #include <cstdio>
 
@@ -80,7 +80,7 @@ private:
         const std::string cls = Src.Str(item, "class");
         const TQVComponentClass* made = TQVComponentEngine::FindComponentClass(cls);
         if (!made) Src.Fail("class \"" + cls + "\" is not a component class");
-        TQVComponent* c = AdoptComponent(made->Make(&Engine), parent);
+        TQVComponent* c = qv::AdoptComponent(made->Make(&Engine), parent);
         c->Name = Src.Str(item, "name");
         if (!Seen.insert(c->Name).second) Src.Fail("component \"" + c->Name + "\" is defined twice");
         c->Hint = item.value("hint", "");

@@ -1,7 +1,7 @@
 #pragma once
 #include "QvData.h"
 
-#include "GfxSpritePatternFile.h"
+#include "engine/GfxSpritePatternFile.h"
 
 #include <map>
 #include <set>

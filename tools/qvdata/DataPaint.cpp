@@ -2,7 +2,7 @@
 
 #include "DataGlyphs.h"
 
-#include "Random.h"
+#include "platform/Random.h"
 
 #include <algorithm>
 #include <cmath>

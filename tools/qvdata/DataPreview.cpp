@@ -3,15 +3,15 @@
 #include "DataEffects.h"
 #include "DataGlyphs.h"
 
-#include "Files.h"
-#include "GfxCanvas.h"
-#include "GfxFonts.h"
-#include "GfxImages.h"
-#include "GfxSpriteEngine.h"
-#include "MediaSources.h"
-#include "QVComponents.h"
-#include "Random.h"
-#include "XParticles.h"
+#include "platform/Files.h"
+#include "platform/GfxCanvas.h"
+#include "platform/GfxFonts.h"
+#include "platform/GfxImages.h"
+#include "engine/GfxSpriteEngine.h"
+#include "engine/MediaSources.h"
+#include "gui/QVComponents.h"
+#include "platform/Random.h"
+#include "engine/XParticles.h"
 
 #include <cmath>
 
@@ -138,7 +138,7 @@ struct TMedia {
         qv::SetProgramFolder(gameFolder);
         ImageDescs.LoadDescriptions("/quorvale.xml");
         FontDescs.LoadDescriptions("/quorvale.xml");
-        InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
+        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
     }
     ~TMedia() { qv::SetProgramFolder(Saved); }
     TMedia(const TMedia&) = delete;

@@ -1,8 +1,8 @@
 #include "DataSound.h"
 
-#include "Files.h"
-#include "Random.h"
-#include "Strings.h"
+#include "platform/Files.h"
+#include "platform/Random.h"
+#include "platform/Strings.h"
 
 #include <vorbis/vorbisenc.h>
 

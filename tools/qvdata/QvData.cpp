@@ -1,6 +1,6 @@
 #include "QvData.h"
 
-#include "Files.h"
+#include "platform/Files.h"
 
 #include <fstream>
 #include <sstream>
