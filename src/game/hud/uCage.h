@@ -1,0 +1,15 @@
+#pragma once
+#include "engine/GfxSpriteEx.h"
+
+class TGame;
+
+// The fairy cage: one fairy per hint.
+class TCage : public TSpriteEx {
+public:
+    TCage(TSprite* parent, TGame* game) : TSpriteEx(parent), Game(game) {}
+
+    TGame* Game;
+
+    // One fairy per hint the player has.
+    void ResetFairies() {}
+};

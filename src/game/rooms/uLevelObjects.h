@@ -1,0 +1,7 @@
+#pragma once
+
+// A hidden object of a room.
+class TLevelObjects {
+public:
+    virtual ~TLevelObjects() = default;
+};

@@ -1,0 +1,214 @@
+#pragma once
+#include "game/shell/GameSettings.h"
+#include "game/shell/uGuiEngine.h"
+#include "engine/XParticles.h"
+#include "gui/QVComponents.h"
+#include "platform/Random.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TCage;
+class TCaldeirao;
+class TCalendar;
+class TDialogFrameWork;
+class TDialogsFramework;
+class TExamScreen;
+class TGameMouse;
+class TGargula;
+class TGfxDevice;
+class TLevel;
+class TLevelObjects;
+class TMainMenu;
+class TMinigame1FrameWork;
+class TMinigame2FrameWork;
+class TPergaminho;
+class TPlayer;
+class TSound;
+class TSoundLib;
+class TSoundSystem;
+class TSpriteEngine;
+class TSpriteExPatternWithOutDoDraw;
+class tMap;
+
+// The screen state, one byte; also the state of the screen a change leaves.
+enum TGameState : uint8_t {
+    gsNone = 0,
+    gsCreated = 1,
+    gsIntro = 2,
+    gsSplash = 3,
+    gsMap = 4,
+    gsRoom = 5,
+    gsMinigame1 = 6,
+    gsMinigame2 = 7,
+    gsMainMenu = 8,
+    gsCalendar = 9,
+    gsExam = 10,
+    gsEnding = 11,
+    gsDiploma = 12,
+};
+
+// What the game is built on besides the device: the sound library and how
+// the random generator is seeded. The program passes the real library and
+// no seed; tests pass a recording library and a fixed seed.
+struct TGameEnvironment {
+    TSoundLib* SoundLib = nullptr; // none: the SDL2_mixer library, made by the game
+    std::optional<uint32_t> RandomSeed;
+};
+
+// The game controller: owns every screen, the GUI, the sounds, the player,
+// the story dialogs and the mini-games, and drives them by its state. It is
+// itself the room screen.
+class TGame : public TTelaAtiva {
+public:
+    // One logic tick in seconds.
+    static constexpr double TickSeconds = 1.0 / 60.0;
+
+    TGame(TGfxDevice* device, const TGameEnvironment& environment = {});
+    ~TGame() override;
+
+    TSpriteExPatternWithOutDoDraw* Logo1 = nullptr;
+    TSpriteExPatternWithOutDoDraw* Logo2 = nullptr;
+    int32_t LogoFrame = 0;
+    double LogoTimer = 0.0; // ticks on the current logo frame
+    std::unique_ptr<TXParticleSystem> IntroParticles;
+    TGameSettings Settings;
+    TGameMouse* Mouse = nullptr;
+    std::unique_ptr<TPlayer> Player;
+    TCage* Cage = nullptr;
+    TGargula* Gargoyle = nullptr;
+    std::unique_ptr<TDialogsFramework> StoryDialogs;
+    std::unique_ptr<TMainMenu> MainMenu;
+    std::unique_ptr<TExamScreen> ExamScreen;
+    std::unique_ptr<TCalendar> Calendar;
+    std::unique_ptr<tMap> Map;
+    std::unique_ptr<TSpriteEngine> SpriteEngine;
+    std::unique_ptr<TDialogFrameWork> PopupForms;
+    std::unique_ptr<TMinigame1FrameWork> Minigame1;
+    std::unique_ptr<TMinigame2FrameWork> Minigame2;
+    TSoundLib* SoundLib = nullptr;
+    std::unique_ptr<TSoundSystem> SoundSystem;
+    TSound* Music = nullptr;
+    TSound* Ambient = nullptr;
+    TGfxDevice* Device;
+    TGameState State = gsNone;
+    TGameState Transition = gsNone;
+    double CauldronLevel = 0.0;
+    TCaldeirao* Cauldron = nullptr;
+    TPergaminho* Scroll = nullptr;
+    bool MouseDown = false;
+    TTelaAtiva* ActiveScreen = nullptr;
+    int32_t WrongClicks = 0;
+    float ClickTimer = 0.0f;
+    std::unique_ptr<TQVComponentEngine> GuiEngine;
+    TQVEvent EnterAction;
+    bool FullScreenShown = false;
+    bool ReloadPlayer = false;
+    bool Paused = false;
+    double AllFoundTimer = 0.0;
+    bool DebugMode = false;
+    double TipTimer = 0.0;
+    bool FairyArrived = false;
+    bool DustDone = false;
+    std::string HoveredButton;
+    double MusicPause = 0.0;
+    double EndingAlpha = 0.0;
+    double DiplomaAlpha = 0.0;
+    bool DiplomaClosing = false;
+    bool ShowCreditsOnMenu = false;
+    std::vector<TLevelObjects*> FlyingObjects; // not owned
+    int32_t FlyingFairies = 0;
+    uint8_t Language = 0;
+
+    // What the rest of the game draws and draws numbers with.
+    qv::TRandom Random;
+    TXParticleDevice ParticleDevice;
+    // Sound operations act only while this holds, so a sound system that
+    // could not start leaves the volumes of the settings as they are.
+    bool SoundAvailable = false;
+    // Logic ticks run since construction (stamped on the log).
+    uint64_t Ticks = 0;
+
+    // State and screen changes.
+    void SetState(TGameState s);
+    void SetTransition(TGameState t);
+    void StartRoom();
+    void EnterLevel();
+    void ShowMainMenu();
+    void StartEnding();
+    void ShowDiploma();
+    // The screen of a state; none for the states without one.
+    TTelaAtiva* ScreenOf(TGameState s);
+
+    // Frame and tick.
+    void StartIntro();
+    void Update();
+    void Render();
+
+    // Rooms.
+    void DrawRoom();
+    void UpdateTime();
+    void SetCauldronLevel(double percent);
+    void ResetWrongClicks() { WrongClicks = 0; }
+    void ResetClickTimer() { ClickTimer = 0.0f; }
+    // The room the player is in; none before rooms are built.
+    TLevel* CurrentRoom() const;
+
+    // Sound and music.
+    void PlaySound(const std::string& name, bool loop = false);
+    void StopSound(const std::string& name);
+    void PlayMusic(const std::string& name);
+    void StartRoomMusic();
+    void UpdateMusic();
+
+    // Settings file.
+    void LoadSettings();
+    void SaveSettings();
+
+    // Seeds the random generator: once from the clock, or with the fixed seed.
+    void SeedRandom();
+
+    // Setters that only store.
+    void SetMouseDown(bool v) { MouseDown = v; }
+    void SetEnterAction(TQVEvent action) { EnterAction = std::move(action); }
+    void SetReloadPlayer(bool v) { ReloadPlayer = v; }
+    void SetDebugMode(bool v) { DebugMode = v; }
+    void SetPaused(bool v) { Paused = v; }
+    void SetLanguage(uint8_t v) { Language = v; }
+    void SetFlyingFairies(int32_t v) { FlyingFairies = v; }
+    void SetAmbient(TSound* v) { Ambient = v; }
+    void SetActiveScreen(TTelaAtiva* v) { ActiveScreen = v; }
+    void SetDustDone(bool v) { DustDone = v; }
+    // True also restarts the intro burst in the middle of the screen.
+    void SetFairyArrived(bool v);
+
+    // Loads a layout of the program folder into the GUI after clearing it.
+    void LoadGuiLayout(const char* relative);
+    // Registers the GUI event handlers by name.
+    void RegisterHandlers();
+
+private:
+    void InitSound();
+    // The per-state parts of the tick and the frame.
+    void UpdateIntro();
+    void UpdateSplash();
+    void RenderIntro();
+    void RenderSplash();
+    void UpdateTips();
+    void UpdateRollover();
+    void UpdateRoom();
+    void UpdateMap();
+    void UpdateEnding();
+    void UpdateDiploma();
+    void RenderEnding();
+    void RenderDiploma();
+    // The next gameplay track after the one last started.
+    void PlayNextTrack(bool lowerCaseFirst);
+
+    std::unique_ptr<TSoundLib> OwnSoundLib;
+    std::optional<uint32_t> FixedSeed;
+};
