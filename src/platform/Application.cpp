@@ -1,7 +1,11 @@
 #include "platform/Application.h"
 
+#include "platform/Form.h"
+#include "platform/Log.h"
+
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 void TApplication::SetMessageHook(const void* owner, MessageHook hook)
 {
@@ -34,6 +38,36 @@ void TApplication::WindowToLogical(int32_t wx, int32_t wy, int32_t& lx, int32_t&
     ly = static_cast<int32_t>(std::floor((wy - Box.OffsetY) / s));
     lx = std::clamp(lx, 0, 799);
     ly = std::clamp(ly, 0, 599);
+}
+
+void TApplication::HandleException(const std::exception& e)
+{
+    if (!OnException) {
+        qv::LogError(e.what());
+        return;
+    }
+    try {
+        OnException(e);
+    } catch (const std::exception& inner) {
+        // The handler is the last stop; nothing may leave it into the loop.
+        qv::LogError(std::string("The exception handler failed: ") + inner.what() + "; handling: " + e.what());
+    } catch (...) {
+        qv::LogError(std::string("The exception handler failed; handling: ") + e.what());
+    }
+}
+
+void TApplication::CreateForm(TForm& form)
+{
+    if (!Main) Main = &form;
+    form.IsCreated = true;
+    if (!form.OnCreate) return;
+    try {
+        form.OnCreate();
+    } catch (const std::exception& e) {
+        HandleException(e);
+    } catch (...) {
+        HandleException(std::runtime_error("Unknown exception"));
+    }
 }
 
 TApplication& Application()

@@ -1,9 +1,14 @@
 #pragma once
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <string>
+
+class TForm;
 
 // A message as the application's message hook sees it; mouse messages carry
-// the numbers of the window system the game was written for.
+// the numbers of the window system the game was written for (the messages of
+// keys and of the main window: platform/Form.h).
 struct TAppMessage {
     uint32_t Msg = 0;
     int32_t X = 0; // logical 800 x 600 position at the time of the message
@@ -29,10 +34,37 @@ struct TLetterbox {
     float OffsetY = 0.0f;
 };
 
-// The application object: the one message hook slot, the cursor position as
-// the game sees it, the letterbox of the window.
+// The application object: the message loop, the one message hook slot, the
+// idle and exception hooks, the cursor position as the game sees it, the
+// letterbox of the window.
 class TApplication {
 public:
+    std::string Title;
+
+    // Runs whenever the loop finds no message waiting (the frame timer).
+    std::function<void()> OnIdle;
+    // Gets every exception that leaves a message handler or the idle hook;
+    // the loop then goes on with the next message.
+    std::function<void(const std::exception&)> OnException;
+    // The exception hook, or an error line in the log when none is set.
+    void HandleException(const std::exception& e);
+
+    // The first form created is the main form. Raises its OnCreate; an
+    // exception from it goes to HandleException.
+    void CreateForm(TForm& form);
+    TForm* MainForm() const { return Main; }
+
+    // The message loop: every waiting SDL event goes to the form (through the
+    // message hook first), and when none is waiting the idle hook runs once;
+    // it never waits for events. Starts by activating the form (creating it
+    // first if CreateForm did not), ends after the message in which
+    // Terminate was asked or the form was closed, and raises the form's
+    // OnDestroy last.
+    void Run(TForm& mainForm);
+    // The loop ends after the current message.
+    void Terminate() { Quit = true; }
+    bool Terminated() const { return Quit; }
+
     using MessageHook = std::function<void(const TAppMessage& msg, bool& handled)>;
 
     // The slot holds one hook; Owner identifies who installed it, so an owner
@@ -58,6 +90,8 @@ public:
     void WindowToLogical(int32_t wx, int32_t wy, int32_t& lx, int32_t& ly) const;
 
 private:
+    TForm* Main = nullptr;
+    bool Quit = false;
     MessageHook Hook;
     const void* HookOwner = nullptr;
     int32_t MouseX = 0;

@@ -1,0 +1,89 @@
+// The message loop over SDL's events.
+#include "platform/Application.h"
+
+#include "platform/AppEvents.h"
+#include "platform/AppKeys.h"
+#include "platform/Form.h"
+#include "platform/GfxDevice.h"
+
+#include <SDL.h>
+
+#include <stdexcept>
+
+namespace {
+
+// Whatever a handler throws goes to the application and the loop goes on.
+template <typename F>
+void Guarded(TApplication& app, F&& step)
+{
+    try {
+        step();
+    } catch (const std::exception& e) {
+        app.HandleException(e);
+    } catch (...) {
+        app.HandleException(std::runtime_error("Unknown exception"));
+    }
+}
+
+void DeliverSdlEvent(TApplication& app, TForm& form, const SDL_Event& event)
+{
+    qv::TMouseEvent mouse;
+    if (qv::DescribeSdlEvent(event, mouse)) {
+        qv::DeliverMouseEvent(app, form, mouse);
+        return;
+    }
+    qv::TKeyEvent key;
+    if (qv::DescribeSdlKeyEvent(event, key)) {
+        qv::DeliverKeyEvent(app, form, key);
+        return;
+    }
+    if (event.type == SDL_QUIT) {
+        qv::DeliverWindowEvent(app, form, qv::TWindowEvent::Close);
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != form.Device().WindowId()) return;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        qv::DeliverWindowEvent(app, form, qv::TWindowEvent::Activate);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        qv::DeliverWindowEvent(app, form, qv::TWindowEvent::Deactivate);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        // The handler sees positions through the new letterbox.
+        form.Device().UpdateLetterbox();
+        qv::DeliverWindowEvent(app, form, qv::TWindowEvent::Resize);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        qv::DeliverWindowEvent(app, form, qv::TWindowEvent::Close);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+void TApplication::Run(TForm& mainForm)
+{
+    if (!Main) Main = &mainForm;
+    if (!mainForm.Created()) CreateForm(mainForm);
+    qv::ConfigureMouseInput();
+    // Typed characters arrive as SDL_TEXTINPUT.
+    SDL_StartTextInput();
+    // Showing the form activates it; the window system may not say so.
+    auto running = [&] { return !Quit && !mainForm.Closed(); };
+    if (running()) Guarded(*this, [&] { qv::DeliverWindowEvent(*this, mainForm, qv::TWindowEvent::Activate); });
+    while (running()) {
+        SDL_Event event;
+        if (SDL_PollEvent(&event) == 1)
+            Guarded(*this, [&] { DeliverSdlEvent(*this, mainForm, event); });
+        else if (OnIdle)
+            Guarded(*this, [&] {
+                // The hook may replace itself while it runs.
+                const std::function<void()> idle = OnIdle;
+                idle();
+            });
+    }
+    if (mainForm.OnDestroy) Guarded(*this, [&] { mainForm.OnDestroy(); });
+}
