@@ -59,6 +59,25 @@ int32_t VirtualKeyOf(int32_t key)
     }
 }
 
+int32_t KeyCodeOf(int32_t virtualKey)
+{
+    if (virtualKey >= 'A' && virtualKey <= 'Z') return SDLK_a + (virtualKey - 'A');
+    if (virtualKey >= '0' && virtualKey <= '9') return virtualKey;
+    if (virtualKey >= 112 && virtualKey <= 123) return SDLK_F1 + (virtualKey - 112);
+    static const SDL_Keycode others[] = {
+        SDLK_BACKSPACE, SDLK_TAB,      SDLK_RETURN,   SDLK_LSHIFT,    SDLK_LCTRL,      SDLK_LALT,       SDLK_PAUSE,
+        SDLK_CAPSLOCK,  SDLK_ESCAPE,   SDLK_SPACE,    SDLK_PAGEUP,    SDLK_PAGEDOWN,   SDLK_END,        SDLK_HOME,
+        SDLK_LEFT,      SDLK_UP,       SDLK_RIGHT,    SDLK_DOWN,      SDLK_PRINTSCREEN, SDLK_INSERT,    SDLK_DELETE,
+        SDLK_KP_0,      SDLK_KP_1,     SDLK_KP_2,     SDLK_KP_3,      SDLK_KP_4,       SDLK_KP_5,       SDLK_KP_6,
+        SDLK_KP_7,      SDLK_KP_8,     SDLK_KP_9,     SDLK_KP_MULTIPLY, SDLK_KP_PLUS,  SDLK_KP_MINUS,   SDLK_KP_PERIOD,
+        SDLK_KP_DIVIDE, SDLK_NUMLOCKCLEAR, SDLK_SCROLLLOCK, SDLK_SEMICOLON, SDLK_EQUALS, SDLK_COMMA,    SDLK_MINUS,
+        SDLK_PERIOD,    SDLK_SLASH,    SDLK_BACKQUOTE, SDLK_LEFTBRACKET, SDLK_BACKSLASH, SDLK_RIGHTBRACKET, SDLK_QUOTE,
+    };
+    for (SDL_Keycode k : others)
+        if (VirtualKeyOf(k) == virtualKey) return k;
+    return 0;
+}
+
 std::vector<TKeyInput> TranslateKeyEvent(const TKeyEvent& event)
 {
     std::vector<TKeyInput> out;
@@ -145,6 +164,28 @@ std::string Utf8ToCp1252(std::string_view s)
         if (!ok || cp < least[n]) continue;
         const int32_t c = Cp1252Of(cp);
         if (c >= 0) out.push_back(static_cast<char>(c));
+    }
+    return out;
+}
+
+std::string Cp1252ToUtf8(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (char ch : s) {
+        const auto b = static_cast<unsigned char>(ch);
+        uint32_t cp = b;
+        if (b >= 0x80 && b < 0xA0) cp = Cp1252High[b - 0x80] ? Cp1252High[b - 0x80] : 0xFFFD;
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
     }
     return out;
 }

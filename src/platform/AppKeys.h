@@ -27,6 +27,8 @@ struct TKeyInput {
 
 // The virtual-key number of a window-system key code; 0 for keys without one.
 int32_t VirtualKeyOf(int32_t key);
+// A window-system key code of a virtual-key number (scripted input); 0 for none.
+int32_t KeyCodeOf(int32_t virtualKey);
 
 // The inputs of one event, in the order the game gets them: a key down, then,
 // for Enter, Backspace and Esc, their character as a key press (the window
@@ -37,6 +39,10 @@ std::vector<TKeyInput> TranslateKeyEvent(const TKeyEvent& event);
 // Text typed as UTF-8 in code page 1252; characters it lacks are dropped, as
 // are broken sequences.
 std::string Utf8ToCp1252(std::string_view utf8);
+
+// Game text in code page 1252 as UTF-8, for what the window system shows;
+// the five bytes the code page leaves undefined become U+FFFD.
+std::string Cp1252ToUtf8(std::string_view cp1252);
 
 // The keyboard events of SDL described; false for any other event.
 bool DescribeSdlKeyEvent(const SDL_Event& event, TKeyEvent& out);

@@ -82,3 +82,17 @@ TEST(AppKeys, TypedTextBecomesCodePage1252)
     };
     for (const Case& c : cases) EXPECT_EQ(qv::Utf8ToCp1252(c.Utf8), c.Cp1252) << c.Utf8;
 }
+
+TEST(AppKeys, GameTextBecomesUtf8AndBackUnchanged)
+{
+    // The five bytes code page 1252 leaves undefined have no character to become.
+    for (int b = 1; b < 256; ++b) {
+        const std::string one(1, static_cast<char>(b));
+        const std::string utf8 = qv::Cp1252ToUtf8(one);
+        if (b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D)
+            EXPECT_EQ(utf8, "\xEF\xBF\xBD") << b;
+        else
+            EXPECT_EQ(qv::Utf8ToCp1252(utf8), one) << b;
+    }
+    EXPECT_EQ(qv::Cp1252ToUtf8("Caf\xE9 \x80"), "Caf\xC3\xA9 \xE2\x82\xAC");
+}
