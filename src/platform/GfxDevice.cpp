@@ -260,7 +260,7 @@ void TGfxDevice::RenderFrame(uint32_t clearColor, const std::function<void()>& r
 {
     if (!Initialized()) return;
     if (IsLost) {
-        if (!Apply(Params)) return;
+        if (ResetsHeld || !Apply(Params)) return;
         IsLost = false;
         if (OnReset) OnReset(*this);
     }

@@ -64,6 +64,11 @@ public:
     bool Reconfigure(const ConfigureProc& configure);
     bool SetSize(int32_t width, int32_t height, bool windowed);
     bool Lost() const { return IsLost; }
+    // Marks the device lost, as a failed present does. While resets are held
+    // back (tests: a driver that cannot give the device back yet) it stays
+    // lost and draws nothing.
+    void MarkLost() { IsLost = true; }
+    void HoldResets(bool hold) { ResetsHeld = hold; }
 
     // One frame: clear, begin the scene, Render, end the scene, present.
     // While lost, a reset is tried and nothing is drawn.
@@ -97,6 +102,7 @@ private:
     TGfxDeviceConfig Params;
     std::string Error;
     bool IsLost = false;
+    bool ResetsHeld = false;
     TGfxImages ImageList;
     TGfxFonts FontList;
 };

@@ -49,6 +49,7 @@ int32_t TFakeSoundLib::Sample_LoadFile(const std::string& path, bool inMemory, i
     if (Undecodable.count(path)) return slErrDecode;
     const int32_t handle = NextHandle++;
     Loaded.insert(handle);
+    Paths[handle] = path;
     return handle;
 }
 

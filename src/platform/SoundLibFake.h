@@ -28,6 +28,7 @@ public:
     // stop or unload of its sample; tests may change it.
     std::map<int32_t, int32_t> Status;
     std::set<int32_t> Loaded; // live sample handles
+    std::map<int32_t, std::string> Paths; // every sample handle given out, with its file
 
     int32_t Count(const std::string& op) const;
     const Call* Last(const std::string& op) const;

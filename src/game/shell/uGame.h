@@ -90,6 +90,8 @@ public:
     std::unique_ptr<TDialogFrameWork> PopupForms;
     std::unique_ptr<TMinigame1FrameWork> Minigame1;
     std::unique_ptr<TMinigame2FrameWork> Minigame2;
+    // The library outlives the sound system made on it.
+    std::unique_ptr<TSoundLib> OwnSoundLib;
     TSoundLib* SoundLib = nullptr;
     std::unique_ptr<TSoundSystem> SoundSystem;
     TSound* Music = nullptr;
@@ -155,6 +157,8 @@ public:
     void SetCauldronLevel(double percent);
     void ResetWrongClicks() { WrongClicks = 0; }
     void ResetClickTimer() { ClickTimer = 0.0f; }
+    // The rapid-click rule, at every press on the main form.
+    void CheckWrongClick();
     // The room the player is in; none before rooms are built.
     TLevel* CurrentRoom() const;
 
@@ -209,6 +213,5 @@ private:
     // The next gameplay track after the one last started.
     void PlayNextTrack(bool lowerCaseFirst);
 
-    std::unique_ptr<TSoundLib> OwnSoundLib;
     std::optional<uint32_t> FixedSeed;
 };

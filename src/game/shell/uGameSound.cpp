@@ -42,7 +42,11 @@ void TGame::SaveSettings()
 void TGame::InitSound()
 {
     SoundSystem = std::make_unique<TSoundSystem>(*SoundLib);
-    SoundSystem->OnLog = [](const std::string& m) { qv::LogWarning(m); };
+    SoundSystem->OnLog = [](const std::string& m) {
+        // Loads and unloads are routine; anything else is a sound that failed.
+        const bool routine = m.rfind("Sound loaded", 0) == 0 || m.rfind("Sound unloaded", 0) == 0;
+        qv::Log(routine ? qv::LogLevel::Debug : qv::LogLevel::Warning, m);
+    };
     SoundAvailable = false;
     try {
         if (SoundSystem->Initialize() <= 0) {

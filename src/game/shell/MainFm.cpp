@@ -1,0 +1,186 @@
+#include "game/shell/MainFm.h"
+
+#include "game/shell/ShellNames.h"
+#include "engine/MediaFonts.h"
+#include "engine/MediaImages.h"
+#include "engine/MediaSources.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/GfxDevice.h"
+#include "platform/GfxTimer.h"
+#include "platform/Log.h"
+
+#include <cstdio>
+
+TMainForm::TMainForm(const TGameEnvironment& environment) : Environment(environment)
+{
+    SetCaption("Quorvale");
+    SetBorderStyle(bsSingle);
+    SetClientSize(800, 600);
+    OnCreate = [this] { FormCreate(); };
+    OnActivate = [this] { FormActivate(); };
+    OnResize = [this] { FormResize(); };
+    OnClose = [this] { FormClose(); };
+    OnMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) { FormMouseDown(b, s, x, y); };
+    OnMouseMove = [this](TShiftState s, int32_t x, int32_t y) { FormMouseMove(s, x, y); };
+    OnMouseUp = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) { FormMouseUp(b, s, x, y); };
+    OnKeyDown = [this](int32_t& key, TShiftState s) { FormKeyDown(key, s); };
+    OnKeyPress = [this](char& key) { FormKeyPress(key); };
+    OnKeyUp = [this](int32_t& key, TShiftState s) { FormKeyUp(key, s); };
+}
+
+TMainForm::~TMainForm()
+{
+    TGfxTimer& timer = GameTimer();
+    timer.SetEnabled(false);
+    timer.OnTimer = nullptr;
+    timer.OnProcess = nullptr;
+    if (Application().OnException) Application().OnException = nullptr;
+    // The game draws with the device: it goes first.
+    Game.reset();
+    TGfxDevice& device = GameDevice();
+    device.OnCreated = nullptr;
+    device.OnResolveFailed = nullptr;
+}
+
+void TMainForm::FormCreate()
+{
+    Application().OnException = [this](const std::exception& e) { AppException(e); };
+    TypedKeys.clear();
+    ImageDescriptions.LoadDescriptions(qv::names::MediaFile);
+    FontDescriptions.LoadDescriptions(qv::names::MediaFile);
+    qv::InstallMediaSources(GameDevice().Images(), GameDevice().Fonts());
+    const bool ok = GameDevices().Initialize(
+        [this](TGfxDevice& device, TGfxDeviceConfig& config) { ConfigureDevice(device, config); });
+    if (!ok) {
+        qv::LogError("The graphics device could not be set up: " + GameDevice().LastError());
+        Tag = 1;
+        Close();
+        return;
+    }
+    if (!StartupError.empty()) {
+        // The game could not be built: say why, and end instead of showing an empty window.
+        std::fprintf(stderr, "quorvale: %s\n", StartupError.c_str());
+        AppException(std::runtime_error(StartupError));
+        qv::ShowMessageBox("Quorvale", StartupError, qv::TMessageBoxKind::Error);
+        Close();
+        return;
+    }
+    TGfxTimer& timer = GameTimer();
+    timer.OnTimer = [this] { TimerEvent(); };
+    timer.OnProcess = [this] { ProcessEvent(); };
+    timer.MaxFPS = 4000;
+    timer.SetEnabled(true);
+}
+
+void TMainForm::ConfigureDevice(TGfxDevice& device, TGfxDeviceConfig& config)
+{
+    StartupSettings = TGameSettings{};
+    const qv::fs::path file = qv::UserDataFolder() / qv::names::SettingsFile;
+    if (qv::fs::exists(file)) {
+        if (const auto data = qv::ReadFile(file)) qv::SettingsFromBytes(*data, StartupSettings);
+    } else {
+        StartupSettings.FullScreen = 1;
+    }
+    config.Windowed = StartupSettings.FullScreen != 1;
+    config.Width = 800;
+    config.Height = 600;
+    config.VSync = true;
+    config.Title = Caption();
+    device.OnCreated = [this](TGfxDevice& d) { return DeviceCreate(d); };
+    device.OnResolveFailed = [this](TGfxDevice& d, const std::string& name) { ResolveFailed(d, name); };
+}
+
+bool TMainForm::DeviceCreate(TGfxDevice& device)
+{
+    SetBorderStyle(StartupSettings.FullScreen == 1 ? bsNone : bsSingle);
+    SetClientSize(800, 600);
+    try {
+        Game = std::make_unique<TGame>(&device, Environment);
+        Game->StartIntro();
+    } catch (const std::exception& e) {
+        StartupError = e.what();
+        Game.reset();
+    }
+    // The device itself is fine; the form ends the program when the game failed.
+    return true;
+}
+
+void TMainForm::ResolveFailed(TGfxDevice&, const std::string& name)
+{
+    if (ShutdownPending) return;
+    ShutdownPending = true;
+    qv::LogError("Failed to resolve symbol " + name);
+    qv::ShowMessageBox("Quorvale", "Failed to resolve symbol " + name, qv::TMessageBoxKind::Error);
+}
+
+void TMainForm::Shutdown()
+{
+    ShutdownPending = false;
+    Game.reset();
+    GameDevices().Finalize();
+    GameTimer().SetEnabled(false);
+    Application().Terminate();
+}
+
+void TMainForm::FormActivate()
+{
+    TGfxDevice& device = GameDevice();
+    if (!device.Initialized()) return;
+    device.Reconfigure([this](TGfxDevice& d, TGfxDeviceConfig& config) { ReconfigureDevice(d, config); });
+}
+
+void TMainForm::ReconfigureDevice(TGfxDevice&, TGfxDeviceConfig& config)
+{
+    SetBorderStyle(StartupSettings.FullScreen == 1 ? bsNone : bsSingle);
+    SetClientSize(800, 600);
+    config.Windowed = StartupSettings.FullScreen != 1;
+}
+
+void TMainForm::FormResize()
+{
+    // A resize keeps the window mode the device has; a failure is ignored.
+    TGfxDevice& device = GameDevice();
+    if (device.Initialized()) device.SetSize(800, 600, device.Config().Windowed);
+}
+
+void TMainForm::FormClose() {}
+
+void TMainForm::TimerEvent()
+{
+    if (ShutdownPending) return Shutdown();
+    GameDevice().RenderFrame(0, [this] {
+        try {
+            RenderEvent();
+        } catch (const std::exception& e) {
+            AppException(e);
+        }
+    });
+    GameTimer().Process();
+    if (ShutdownPending) Shutdown();
+}
+
+void TMainForm::RenderEvent()
+{
+    if (Game) Game->Render();
+}
+
+void TMainForm::ProcessEvent()
+{
+    try {
+        if (Game) Game->Update();
+    } catch (const std::exception& e) {
+        AppException(e);
+    }
+}
+
+void TMainForm::AppException(const std::exception& e)
+{
+    qv::LogError(e.what());
+    const std::string line = std::string(e.what()) + "\n";
+    try {
+        qv::WriteFileAtomic(qv::UserDataFolder() / qv::names::ErrorFile, line.data(), line.size());
+    } catch (const std::exception& inner) {
+        qv::LogError(inner.what());
+    }
+}
