@@ -24,6 +24,15 @@ enum : uint32_t {
     WM_RBUTTONDOWN = 0x0204,
     WM_RBUTTONUP = 0x0205,
     WM_MOUSEWHEEL = 0x020A,
+    // Keys and the main window's own events also pass the hook, at the
+    // cursor's position: the sprite engine raises enter and leave on every
+    // message it sees, so a sprite that moves under a still cursor gets them.
+    WM_KEYDOWN = 0x0100,
+    WM_KEYUP = 0x0101,
+    WM_CHAR = 0x0102,
+    WM_ACTIVATE = 0x0006,
+    WM_SIZE = 0x0005,
+    WM_CLOSE = 0x0010,
 };
 
 // Where the logical 800 x 600 picture lies in the window: window pixel =

@@ -9,18 +9,6 @@
 
 class TGfxDevice;
 
-// Keys and the main window's own events also pass the message hook, at the
-// cursor's position: the sprite engine raises enter and leave on every
-// message it sees, so a sprite that moves under a still cursor gets them.
-enum : uint32_t {
-    WM_KEYDOWN = 0x0100,
-    WM_KEYUP = 0x0101,
-    WM_CHAR = 0x0102,
-    WM_ACTIVATE = 0x0006,
-    WM_SIZE = 0x0005,
-    WM_CLOSE = 0x0010,
-};
-
 enum TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 
 enum TShiftFlag : uint8_t {

@@ -54,8 +54,6 @@ void Send(int32_t x, int32_t y, uint32_t msg)
     EXPECT_FALSE(Application().DispatchMessage(m)); // never marked handled
 }
 
-constexpr uint32_t WM_KEYDOWN = 0x0100;
-
 } // namespace
 
 TEST(SpriteEngine, MouseDispatchTable)
