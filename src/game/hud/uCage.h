@@ -10,6 +10,8 @@ public:
 
     TGame* Game;
 
+    void DoDraw() override {}
+
     // One fairy per hint the player has.
     void ResetFairies() {}
 };

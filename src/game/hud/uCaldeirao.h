@@ -15,4 +15,6 @@ public:
     TGame* Game;
     // Steered by the game through its emission rate and end scale.
     std::unique_ptr<TXParticleSystem> Fire;
+
+    void DoDraw() override {}
 };

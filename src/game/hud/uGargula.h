@@ -11,6 +11,8 @@ public:
     TGargula(TSprite* parent, TGame* game) : TSpriteEx(parent), Game(game) {}
 
     TGame* Game;
+
+    void DoDraw() override {}
     int32_t State = 0; // 0 idle
 
     bool Idle() const { return State == 0; }

@@ -9,4 +9,6 @@ public:
     TPergaminho(TSprite* parent, TGame* game) : TSpriteEx(parent), Game(game) {}
 
     TGame* Game;
+
+    void DoDraw() override {}
 };

@@ -42,6 +42,7 @@ const char* StateName(TGameState s)
 TGame::TGame(TGfxDevice* device, const TGameEnvironment& environment)
     : TTelaAtiva(this), Device(device), FixedSeed(environment.RandomSeed)
 {
+    qv::SetLogTick(0);
     ParticleDevice = {&device->Canvas(), &device->Images(), {800, 600}};
 
     if (qv::fs::exists(qv::UserDataFolder() / qv::names::SettingsFile)) {

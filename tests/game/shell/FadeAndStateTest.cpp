@@ -1,0 +1,148 @@
+// Screen states and fades, on a real game.
+#include "GameHarness.h"
+
+#include "game/screens/uCaldendar.h"
+#include "game/screens/uExamScreen.h"
+#include "game/screens/uMainMenu.h"
+#include "game/screens/uMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using gametest::TGameHarness;
+using gametest::THarnessOptions;
+
+namespace {
+
+THarnessOptions Windowed()
+{
+    THarnessOptions o;
+    o.Settings = gametest::WindowedSettings();
+    return o;
+}
+
+// Counts the fade's notifications: each one ends the screen change the
+// game is told of, which the counter then starts again.
+struct Notifications {
+    TGame& Game;
+    int Count = 0;
+    void Arm() { Game.Transition = gsMap; }
+    void Check()
+    {
+        if (Game.Transition == gsNone) {
+            ++Count;
+            Arm();
+        }
+    }
+};
+
+} // namespace
+
+TEST(GameStates, EachStateHasItsScreen)
+{
+    TGameHarness h(Windowed());
+    TGame& g = h.Game();
+    EXPECT_EQ(g.ActiveScreen, nullptr) << "none before the first change";
+    const TTelaAtiva* screens[] = {nullptr,       nullptr,        nullptr,          nullptr,
+                                   g.Map.get(),   &g,             nullptr,          nullptr,
+                                   g.MainMenu.get(), g.Calendar.get(), g.ExamScreen.get(), nullptr,
+                                   nullptr};
+    for (int s = 0; s <= 12; ++s) {
+        g.SetState(static_cast<TGameState>(s));
+        EXPECT_EQ(g.State, s);
+        EXPECT_EQ(g.ActiveScreen, screens[s]) << s;
+    }
+    g.SetState(gsMap);
+    g.SetState(static_cast<TGameState>(13));
+    EXPECT_EQ(g.State, 13);
+    EXPECT_EQ(g.ActiveScreen, g.Map.get()) << "a state beyond the table keeps the screen";
+}
+
+TEST(FadeControl, PhasesLastTheirTimeAndNotifyAtTheirEnds)
+{
+    TGameHarness h(Windowed());
+    Notifications n{h.Game()};
+    TFadeControl f(&h.Game());
+    f.FadeInTime = 1.0;
+    f.HoldTime = 0.5;
+    f.FadeOutTime = 2.0;
+    n.Arm();
+    std::vector<std::pair<TFadeState, int>> phases; // state and ticks spent in it
+    TFadeState last = f.State;
+    int ticks = 0;
+    std::vector<int> notifiedAt;
+    for (int i = 1; i <= 400 && !(f.State == fsSteady && last == fsSteady); ++i) {
+        f.Update();
+        ++ticks;
+        const int before = n.Count;
+        n.Check();
+        if (n.Count != before) notifiedAt.push_back(i);
+        if (f.State != last) {
+            phases.emplace_back(last, ticks);
+            ticks = 0;
+            last = f.State;
+        }
+    }
+    ASSERT_EQ(phases.size(), 3u);
+    EXPECT_EQ(phases[0].first, fsFadeIn);
+    EXPECT_TRUE(phases[0].second == 60 || phases[0].second == 61) << phases[0].second;
+    EXPECT_TRUE(phases[1].second == 30 || phases[1].second == 31) << phases[1].second;
+    EXPECT_TRUE(phases[2].second == 120 || phases[2].second == 121) << phases[2].second;
+    const int inEnd = phases[0].second, outEnd = phases[0].second + phases[1].second + phases[2].second;
+    EXPECT_EQ(notifiedAt, (std::vector<int>{inEnd, outEnd})) << "not when the hold gives way";
+    EXPECT_EQ(f.GetAlpha(), 255.0) << "steady after a fade-out reads opaque";
+}
+
+TEST(FadeControl, AlphaSamplesAndTheTwoWaysToSteady)
+{
+    TGameHarness h(Windowed());
+    Notifications n{h.Game()};
+    TFadeControl f(&h.Game());
+    EXPECT_EQ(f.GetAlpha(), 0.0) << "a fade-in starts dark";
+    f.StartFadeOut();
+    f.FadeOutTime = 2.0;
+    f.Update();
+    EXPECT_NEAR(f.GetAlpha(), 255.0 - 255.0 / 120.0, 1e-9);
+    f.FadeInTime = 0.0;
+    f.State = fsFadeIn;
+    EXPECT_EQ(f.GetAlpha(), 255.0) << "an instant fade-in clamps";
+
+    n.Arm();
+    f.SetSteady();
+    n.Check();
+    EXPECT_EQ(n.Count, 0) << "SetSteady is silent";
+    f.SetState(fsSteady);
+    n.Check();
+    EXPECT_EQ(n.Count, 1);
+
+    // The main menu's fade: in 1 s, hold 4 s, no fade-out: steady with a notification.
+    f.Reset();
+    f.FadeInTime = 1.0;
+    f.FadeOutTime = 0.0;
+    n.Count = 0;
+    n.Arm();
+    int ticks = 0;
+    while (f.State != fsSteady && ticks < 1000) {
+        f.Update();
+        n.Check();
+        ++ticks;
+    }
+    EXPECT_EQ(n.Count, 2) << "end of fade-in, then steady";
+    EXPECT_NEAR(ticks, 300, 2);
+}
+
+TEST(GameStates, ShowingTheExamScreenFromTheMenuWaitsForTheMenuToFadeOut)
+{
+    TGameHarness h(Windowed());
+    TGame& g = h.Game();
+    g.MainMenu->Show();
+    g.MainMenu->Fade->SetSteady();
+    g.ExamScreen->Show();
+    EXPECT_EQ(g.State, gsExam);
+    EXPECT_EQ(g.Transition, gsMainMenu);
+    h.Ticks(59);
+    EXPECT_EQ(g.Transition, gsMainMenu);
+    h.Ticks(3);
+    EXPECT_EQ(g.Transition, gsNone) << "the menu's 1-s fade-out ended the change";
+}
