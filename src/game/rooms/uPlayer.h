@@ -1,4 +1,6 @@
 #pragma once
+#include "game/rooms/PlayerFile.h"
+
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -8,26 +10,6 @@ class TGame;
 class TGfxDevice;
 class TLevelFramework;
 class TCarta;
-
-struct TRoomObjectProgress {
-    std::string Name;
-    std::string Singular;
-    std::string Plural;
-    int32_t Count = 0;
-    int32_t Found = 0;
-};
-
-struct TRoomProgress {
-    uint8_t RoomIndex = 0;
-    std::array<TRoomObjectProgress, 8> Objects{};
-    std::array<std::string, 5> UsedMatches{};
-};
-
-struct TLevelProgress {
-    std::array<TRoomProgress, 4> Rooms{}; // by room slot 1..4
-    uint8_t Started = 0;
-    int32_t TimeLeftAtEnd = 0;
-};
 
 // The current profile and its whole progress.
 class TPlayer {

@@ -1,0 +1,104 @@
+#pragma once
+// The save file of a profile and the high-score file: their records, and a
+// reader and a writer for each that share one list of fields.
+//
+// Save file ("save/" + name + ".sav" below the user data folder), 66388 + N
+// bytes for a name of N bytes, little-endian, no signature:
+//   stored string name (16-bit count, N bytes), then from its end:
+//   0 hints i32 | 4 time left f32 | 8 total time f32 | 12 spare flag u8 |
+//   13 tutorial step i32 | 17 current level i32 | 21 24 level records of 2760 |
+//   66261 level fresh u8 | 66262 30 time limits f32 | 66382 room count i32
+// High-score file ("highscore.dat" below the user data folder), 128 bytes:
+//   0 five names, short strings of 20 | 105 padding 3 | 108 five times f32
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One kind of object to find in a room (72 bytes in the file).
+struct TRoomObjectProgress {
+    std::string Name;     // display name, at most 20 characters
+    std::string Singular; // at most 20
+    std::string Plural;   // at most 20
+    int32_t Count = 0;    // instances in the room
+    int32_t Found = 0;
+    friend bool operator==(const TRoomObjectProgress&, const TRoomObjectProgress&) = default;
+};
+
+// One room of a level (688 bytes).
+struct TRoomProgress {
+    uint8_t RoomIndex = 0; // into the room ids
+    std::array<TRoomObjectProgress, 8> Objects{};
+    std::array<std::string, 5> UsedMatches{}; // raw names of picked matches; empty: free
+    friend bool operator==(const TRoomProgress&, const TRoomProgress&) = default;
+};
+
+// One level (2760 bytes).
+struct TLevelProgress {
+    std::array<TRoomProgress, 4> Rooms{}; // by slot 1..4
+    uint8_t Started = 0;
+    int32_t TimeLeftAtEnd = 0; // seconds left when completed: the letter's grade
+    friend bool operator==(const TLevelProgress&, const TLevelProgress&) = default;
+};
+
+// The five best total times, best (lowest) first.
+struct THighScoreTable {
+    std::array<std::string, 5> Names{};
+    std::array<float, 5> Times{};
+    friend bool operator==(const THighScoreTable&, const THighScoreTable&) = default;
+};
+
+// Everything a save file holds, in file order.
+struct TSaveRecord {
+    std::string Name;
+    int32_t Hints = 0;
+    float TimeLeft = 0.0f;
+    float TotalTime = 0.0f;
+    uint8_t SpareFlag = 0;
+    int32_t TutorialStep = 0;
+    int32_t CurrentLevel = 1;
+    std::array<TLevelProgress, 24> Levels{};
+    bool LevelFresh = true;
+    std::array<float, 30> TimeLimits{};
+    int32_t RoomCount = 0; // 0 while the level is fresh, else the rooms held
+    friend bool operator==(const TSaveRecord&, const TSaveRecord&) = default;
+};
+
+namespace qv {
+
+inline constexpr size_t SaveFileFixedSize = 66388;
+inline constexpr size_t HighScoreFileSize = 128;
+// The most hints a save may hold: each one is a fairy sprite in the cage.
+inline constexpr int32_t MaxSavedHints = 99;
+// The most instances of one kind a room may count.
+inline constexpr int32_t MaxSavedCount = 1000;
+
+constexpr size_t SaveFileSize(size_t nameLength) { return SaveFileFixedSize + nameLength; }
+
+// The bytes of a save; throws ERecordError for a text too long for its field.
+std::vector<uint8_t> SaveToBytes(const TSaveRecord& save);
+// A save read from its bytes. Throws ERecordError, saying why, unless the
+// data is exactly one save with valid values: a player name, level 1..25,
+// room indexes 0..24, strings within their fields, flags 0 or 1, finite times,
+// hints 0..MaxSavedHints, tutorial step -1..4, counts 0..MaxSavedCount,
+// room count 0..4.
+TSaveRecord SaveFromBytes(const std::vector<uint8_t>& data);
+
+THighScoreTable DefaultHighScores();
+std::vector<uint8_t> HighScoresToBytes(const THighScoreTable& table);
+// Throws ERecordError unless the data is one record of 128 bytes with names
+// within their fields and finite times.
+THighScoreTable HighScoresFromBytes(const std::vector<uint8_t>& data);
+
+// The save file of a player name below the user data folder; none for a name
+// that may not become a file name (only 1 to 20 ASCII letters and digits may).
+std::optional<std::filesystem::path> SaveFilePath(std::string_view name);
+// The save folder below the user data folder.
+std::filesystem::path SaveFolderPath();
+std::filesystem::path HighScoreFilePath();
+
+} // namespace qv
