@@ -29,7 +29,10 @@ public:
             return slErrNotStarted;
         }
         Mix_Init(MIX_INIT_OGG);
-        if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        // The game's sounds are made at 22050 Hz: a mixer at their rate loads
+        // them without resampling each one (most of the start-up's time), and
+        // SDL converts the mix to the card's rate as it plays.
+        if (Mix_OpenAudioDevice(22050, MIX_DEFAULT_FORMAT, 2, 1024, nullptr, 0) != 0) {
             qv::LogError(std::string("Audio mixer: ") + Mix_GetError());
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
