@@ -6,4 +6,4 @@ cd "$top"
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-exec ./build/release/game/quorvale "$@"
+exec ./build/release/game/quorvale
