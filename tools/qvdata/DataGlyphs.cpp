@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
 #include <cmath>
@@ -111,6 +112,76 @@ TPixels RenderLabel(const TFace& face, int pixels, const std::string& text, cons
         pen += static_cast<int>(g->advance.x >> 6);
     }
     return out;
+}
+
+namespace {
+
+// FreeType's outline walk, turned into cairo path steps (y grows downwards).
+struct TOutlineWalk {
+    cairo_t* C;
+    double X, Y;
+    double PX(const FT_Vector* v) const { return X + v->x / 64.0; }
+    double PY(const FT_Vector* v) const { return Y - v->y / 64.0; }
+    static TOutlineWalk& Of(void* user) { return *static_cast<TOutlineWalk*>(user); }
+    static int Move(const FT_Vector* to, void* u)
+    {
+        const TOutlineWalk& w = Of(u);
+        cairo_close_path(w.C);
+        cairo_move_to(w.C, w.PX(to), w.PY(to));
+        return 0;
+    }
+    static int Line(const FT_Vector* to, void* u)
+    {
+        const TOutlineWalk& w = Of(u);
+        cairo_line_to(w.C, w.PX(to), w.PY(to));
+        return 0;
+    }
+    static int Conic(const FT_Vector* control, const FT_Vector* to, void* u)
+    {
+        // A quadratic step as the cubic of the same curve.
+        const TOutlineWalk& w = Of(u);
+        double x0 = 0, y0 = 0;
+        cairo_get_current_point(w.C, &x0, &y0);
+        const double cx = w.PX(control), cy = w.PY(control), x = w.PX(to), y = w.PY(to);
+        cairo_curve_to(w.C, x0 + 2.0 / 3 * (cx - x0), y0 + 2.0 / 3 * (cy - y0), x + 2.0 / 3 * (cx - x),
+                       y + 2.0 / 3 * (cy - y), x, y);
+        return 0;
+    }
+    static int Cubic(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* u)
+    {
+        const TOutlineWalk& w = Of(u);
+        cairo_curve_to(w.C, w.PX(c1), w.PY(c1), w.PX(c2), w.PY(c2), w.PX(to), w.PY(to));
+        return 0;
+    }
+};
+
+} // namespace
+
+double TextPath(cairo_t* c, const TFace& face, double pixels, const std::string& text, double x, double baseline)
+{
+    FT_Face f = face.Face();
+    FT_Set_Char_Size(f, 0, static_cast<FT_F26Dot6>(std::lround(pixels * 64)), 72, 72);
+    static const FT_Outline_Funcs funcs{TOutlineWalk::Move, TOutlineWalk::Line, TOutlineWalk::Conic,
+                                        TOutlineWalk::Cubic, 0, 0};
+    double pen = 0;
+    FT_UInt previous = 0;
+    for (unsigned char ch : text) {
+        const FT_UInt index = FT_Get_Char_Index(f, Cp1252ToUnicode(ch));
+        if (previous && index && FT_HAS_KERNING(f)) {
+            FT_Vector k;
+            if (FT_Get_Kerning(f, previous, index, FT_KERNING_UNFITTED, &k) == 0) pen += k.x / 64.0;
+        }
+        if (FT_Load_Glyph(f, index, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) continue;
+        if (c && f->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            TOutlineWalk walk{c, x + pen, baseline};
+            cairo_new_sub_path(c);
+            FT_Outline_Decompose(&f->glyph->outline, &funcs, &walk);
+            cairo_close_path(c);
+        }
+        pen += f->glyph->advance.x / 64.0;
+        previous = index;
+    }
+    return pen;
 }
 
 TBitmapFont RenderBitmapFont(const TFace& face, int pixels, int firstLetter, int lastLetter, int margin)

@@ -36,6 +36,15 @@ TPixels RenderEmoji(const TFace& face, uint32_t codepoint, int size);
 // A line of text in one colour, for labels (the contact sheet).
 TPixels RenderLabel(const TFace& face, int pixels, const std::string& text, const TColour& colour);
 
+// Text (code page 1252) as an unhinted outline path on C, the pen starting at
+// (X, Baseline), kerned where the face says so; nothing is drawn. Returns the
+// advance. With C null it only measures.
+double TextPath(cairo_t* c, const TFace& face, double pixels, const std::string& text, double x, double baseline);
+inline double TextAdvance(const TFace& face, double pixels, const std::string& text)
+{
+    return TextPath(nullptr, face, pixels, text, 0, 0);
+}
+
 // The Unicode character of a code page 1252 byte; 0 for the five holes.
 uint32_t Cp1252ToUnicode(uint8_t c);
 

@@ -9,10 +9,6 @@
 
 namespace qvdata {
 
-namespace {
-
-constexpr double Pi = 3.14159265358979323846;
-
 void RoundedRect(cairo_t* c, double x, double y, double w, double h, double r)
 {
     r = std::min({r, w / 2, h / 2});
@@ -42,7 +38,6 @@ void RadialGradient(cairo_t* c, double cx, double cy, double r, const TColour& i
     cairo_pattern_destroy(g);
 }
 
-// A four-pointed sparkle, the motif of the school's gold work.
 void Sparkle(cairo_t* c, double cx, double cy, double r)
 {
     cairo_move_to(c, cx, cy - r);
@@ -53,7 +48,6 @@ void Sparkle(cairo_t* c, double cx, double cy, double r)
     cairo_close_path(c);
 }
 
-// Parchment: warm paper with darker edges and faint fibres.
 void Parchment(cairo_t* c, double x, double y, double w, double h, const TPalette& pal, uint32_t seed)
 {
     RadialGradient(c, x + w / 2, y + h / 2, std::hypot(w, h) / 2, pal["parchment_light"], pal["parchment_dark"]);
@@ -71,6 +65,8 @@ void Parchment(cairo_t* c, double x, double y, double w, double h, const TPalett
         cairo_stroke(c);
     }
 }
+
+namespace {
 
 void CornerOrnaments(cairo_t* c, double x, double y, double w, double h, double r, const TPalette& pal)
 {
