@@ -11,9 +11,12 @@
 #include "engine/MediaSources.h"
 #include "platform/Strings.h"
 #include "platform/XmlReader.h"
+#include "game/shell/ShellNames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -32,6 +35,8 @@ const TSheetCase SheetCases[] = {
                  "button_disabled", "checkbox_normal", "radiobutton_normal", "edit_normal_middle",
                  "scrollbar_upbutton_normal", "scrollbar_vertical_face_disabled"}},
     {"schoolobjects", {"book", "candle", "crystal_ball", "wand"}},
+    {"logo1", {"logo1_0", "logo1_4"}},
+    {"logo2", {"logo2_0", "logo2_5"}},
 };
 
 class SheetTest : public ::testing::TestWithParam<TSheetCase> {};
@@ -118,6 +123,85 @@ TEST_F(MediaTest, EveryImageItNamesResolvesAndBuilds)
     EXPECT_FALSE(particles->PatternRect(8, tex, rect));
 }
 
+// The cells of a built sheet, cut out through its pattern list, in order.
+std::vector<qvdata::TPixels> SheetCells(const std::string& sheet)
+{
+    std::vector<qvdata::TPixels> cells;
+    const auto lines = qv::ReadLines(GameDir() / "data" / "patterns" / (sheet + ".txt"));
+    if (!lines) return cells;
+    std::vector<TPattern> patterns;
+    int32_t count = 0;
+    qv::ReadPatternList(*lines, patterns, count);
+    const qvdata::TPixels whole = qvdata::TPixels::LoadPng(GameDir() / "images" / (sheet + ".png"));
+    for (const TPattern& p : patterns) {
+        qvdata::TPixels cell(p.Width, p.Height);
+        qvdata::TPainter c(cell);
+        cairo_set_source_surface(c, whole.Surface(), -p.Left, -p.Top);
+        cairo_paint(c);
+        cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
+// The share of the finished logo's solid pixels between two columns that a
+// frame shows solid too.
+double Shown(const qvdata::TPixels& frame, const qvdata::TPixels& finished, int x0, int x1)
+{
+    int solid = 0, shown = 0;
+    for (int y = 0; y < finished.Height(); ++y)
+        for (int x = x0; x < x1; ++x)
+            if (finished.AlphaAt(x, y) >= 200) {
+                ++solid;
+                shown += frame.AlphaAt(x, y) >= 200;
+            }
+    return solid ? static_cast<double>(shown) / solid : 0;
+}
+
+bool SamePixels(const qvdata::TPixels& a, const qvdata::TPixels& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+    cairo_surface_flush(a.Surface());
+    cairo_surface_flush(b.Surface());
+    const int stride = cairo_image_surface_get_stride(a.Surface());
+    return stride == cairo_image_surface_get_stride(b.Surface()) &&
+           std::equal(cairo_image_surface_get_data(a.Surface()),
+                      cairo_image_surface_get_data(a.Surface()) + stride * a.Height(),
+                      cairo_image_surface_get_data(b.Surface()));
+}
+
+// The intro draws logo1 cells 0 to 4 and then logo2 cells 0 to 5 by index,
+// each at (267, 158) over black: one size that keeps the logo centred, a
+// logo written in from the left, and the two sheets meeting on one picture.
+TEST(LogoSheets, FramesShareOneCentredSizeWriteInFromTheLeftAndMeetOnTheFinishedLogo)
+{
+    const auto logo1 = SheetCells(qv::names::Logo1), logo2 = SheetCells(qv::names::Logo2);
+    ASSERT_EQ(logo1.size(), static_cast<size_t>(qv::names::Logo1Cells));
+    ASSERT_EQ(logo2.size(), static_cast<size_t>(qv::names::Logo2Cells));
+    const int w = logo1[0].Width(), h = logo1[0].Height();
+    EXPECT_LE(w, 266);
+    EXPECT_LE(h, 284);
+    EXPECT_NEAR(267 + w / 2.0, 400, 1.0);
+    EXPECT_NEAR(158 + h / 2.0, 300, 1.0);
+    for (const auto* sheet : {&logo1, &logo2})
+        for (const qvdata::TPixels& cell : *sheet) {
+            EXPECT_EQ(cell.Width(), w);
+            EXPECT_EQ(cell.Height(), h);
+            // Transparent ground: the corners show the black screen.
+            EXPECT_EQ(cell.AlphaAt(0, 0) + cell.AlphaAt(w - 1, 0) + cell.AlphaAt(0, h - 1) + cell.AlphaAt(w - 1, h - 1), 0);
+        }
+    // Each frame of the writing shows more of the logo, the left first.
+    const qvdata::TPixels& finished = logo1.back();
+    for (int k = 1; k < qv::names::Logo1Cells; ++k)
+        EXPECT_GT(Shown(logo1[static_cast<size_t>(k)], finished, 0, w),
+                  Shown(logo1[static_cast<size_t>(k - 1)], finished, 0, w)) << k;
+    EXPECT_LT(Shown(logo1[0], finished, 0, w), 0.35);
+    EXPECT_GT(Shown(logo1[0], finished, 0, w / 8), 0.5);
+    EXPECT_LT(Shown(logo1[0], finished, w / 2, w), 0.05);
+    EXPECT_TRUE(SamePixels(logo1.back(), logo2.back())) << "the shimmer does not settle on the finished logo";
+    for (int k = 0; k + 1 < qv::names::Logo2Cells; ++k)
+        EXPECT_FALSE(SamePixels(logo2[static_cast<size_t>(k)], logo2.back())) << "shimmer frame " << k << " shows nothing";
+}
+
 struct TFontCase {
     const char* Name;
     int MinHeight;
@@ -183,6 +267,52 @@ INSTANTIATE_TEST_SUITE_P(Generated, FontTest,
                          ::testing::Values(TFontCase{"Memory12", 12}, TFontCase{"memory13", 13},
                                            TFontCase{"MEMORY16", 16}, TFontCase{"Memory20", 20}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The shell's full-screen pictures: one texture of the whole screen, opaque.
+TEST_F(MediaTest, ShellPicturesFillTheScreen)
+{
+    for (const char* uid : {qv::names::Splash, qv::names::Ending, qv::names::Diploma}) {
+        SCOPED_TRACE(uid);
+        const TGfxImage* image = Images.Image(uid);
+        ASSERT_NE(image, nullptr);
+        ASSERT_EQ(image->Textures.size(), 1u);
+        EXPECT_EQ(image->Textures[0]->Width, 800);
+        EXPECT_EQ(image->Textures[0]->Height, 600);
+        const qvdata::TPixels px = qvdata::TPixels::LoadPng(GameDir() / "images" / (std::string(uid) + ".png"));
+        int holes = 0;
+        for (int y = 0; y < 600; y += 7)
+            for (int x = 0; x < 800; x += 7) holes += px.AlphaAt(x, y) != 255;
+        EXPECT_EQ(holes, 0);
+    }
+    EXPECT_TRUE(Failed.empty());
+}
+
+// The game writes the player's name in blue, centred on x 390 from y 272:
+// the parchment there is light and bare, so any name reads.
+TEST(ShellPictures, DiplomaLeavesTheNameLineBlank)
+{
+    const qvdata::TPixels px = qvdata::TPixels::LoadPng(GameDir() / "images" / "ending-diploma.png");
+    cairo_surface_flush(px.Surface());
+    const unsigned char* data = cairo_image_surface_get_data(px.Surface());
+    const int stride = cairo_image_surface_get_stride(px.Surface());
+    auto luma = [&](int x, int y) {
+        uint32_t v;
+        std::memcpy(&v, data + y * stride + 4 * x, 4);
+        return 0.3 * ((v >> 16) & 255) + 0.59 * ((v >> 8) & 255) + 0.11 * (v & 255);
+    };
+    double darkest = 255, lightest = 0;
+    for (int y = 270; y <= 292; ++y)
+        for (int x = 390 - 140; x <= 390 + 140; ++x) {
+            darkest = std::min(darkest, luma(x, y));
+            lightest = std::max(lightest, luma(x, y));
+        }
+    EXPECT_GT(darkest, 150) << "ink or a stain under the name";
+    EXPECT_LT(lightest - darkest, 40) << "the ground under the name is too busy";
+    // The line the name stands on is drawn just below it.
+    double line = 255;
+    for (int y = 292; y <= 300; ++y) line = std::min(line, luma(390, y));
+    EXPECT_LT(line, darkest - 40) << "no line to write the name on";
+}
 
 } // namespace
 

@@ -2,15 +2,18 @@
 #include "DataGlyphs.h"
 #include "DataLayouts.h"
 #include "DataPaint.h"
+#include "DataScenes.h"
 #include "DataSheets.h"
 #include "DataSound.h"
 #include "QvData.h"
 
+#include "game/shell/ShellNames.h"
 #include "platform/Strings.h"
 
 #include <algorithm>
 #include <cctype>
 #include <future>
+#include <optional>
 #include <set>
 
 namespace qvdata {
@@ -93,17 +96,26 @@ int SheetGap(const TSource& src, const json& sheet, int fallback)
     return gap;
 }
 
-// A sheet with its pattern list and media entry.
-void WriteSheet(const TSource& src, const TPackedSheet& sheet, const std::string& name, const std::string& group,
-                const fs::path& out, TMediaXml& media, TBuildResult& result)
+std::string ImageTexture(const std::string& name) { return "images/" + qv::LowerCase(name) + ".png"; }
+
+// A sheet's pattern list and media entry, its picture saved already.
+void RecordSheet(const TSource& src, const TPackedSheet& sheet, const std::string& name, const std::string& group,
+                 TMediaXml& media, const fs::path& out, TBuildResult& result)
 {
-    const std::string texture = "images/" + qv::LowerCase(name) + ".png";
+    const std::string texture = ImageTexture(name);
     media.Image(src, group, name, texture);
-    sheet.Pixels.SavePng(out / texture);
     fs::create_directories(out / "data" / "patterns");
     qv::SavePatternList(out / "data" / "patterns" / (name + ".txt"), sheet.Patterns);
     media.Names.Sheets[qv::LowerCase(name)] = {sheet.Pixels.Width(), sheet.Pixels.Height(), sheet.Patterns};
     result.Pictures.push_back({name, texture});
+}
+
+// A sheet with its picture, pattern list and media entry.
+void WriteSheet(const TSource& src, const TPackedSheet& sheet, const std::string& name, const std::string& group,
+                const fs::path& out, TMediaXml& media, TBuildResult& result)
+{
+    sheet.Pixels.SavePng(out / ImageTexture(name));
+    RecordSheet(src, sheet, name, group, media, out, result);
 }
 
 void BuildSkin(const fs::path& file, const TPalette& palette, const fs::path& out, TMediaXml& media, TBuildResult& result)
@@ -150,10 +162,113 @@ void BuildSkin(const fs::path& file, const TPalette& palette, const fs::path& ou
         const std::string uid = src.Str(picture, "name");
         CheckUnique(src, seen, uid, "picture");
         CheckFileName(src, uid, "picture");
-        const std::string texture = "images/" + qv::LowerCase(uid) + ".png";
+        const std::string texture = ImageTexture(uid);
         media.Image(src, "gui", uid, texture);
         PaintSkinCell(src, picture, palette).SavePng(out / texture);
         result.Pictures.push_back({uid, texture});
+    }
+}
+
+// The intro logo's sheets, drawn by cell index, and the shell's full-screen
+// pictures. They take longest of the pictures, so they are painted and saved
+// on other threads while the rest is built; Finish records them in source
+// order.
+class TShellBuild {
+public:
+    TShellBuild(const fs::path& file, const TPalette& palette, const fs::path& out);
+    void Finish(TMediaXml& media, TBuildResult& result);
+
+private:
+    struct TSheetJob {
+        std::string Name;
+        std::future<TPackedSheet> Sheet;
+    };
+    struct TPictureJob {
+        std::string Uid, Texture;
+        std::future<void> Done;
+    };
+    TSource Src;
+    fs::path Out;
+    std::vector<TSheetJob> Sheets;
+    std::vector<TPictureJob> Pictures;
+};
+
+TShellBuild::TShellBuild(const fs::path& file, const TPalette& palette, const fs::path& out) : Src{file}, Out(out)
+{
+    const TSource& src = Src;
+    const json j = LoadJson(file);
+    src.Only(j, {"logo", "pictures"}, "the shell's pictures");
+    const json& logo = src.Get(j, "logo");
+    src.Only(logo, {"title", "motto", "width", "height", "gap", "max_width", "sheets"}, "\"logo\"");
+    const int w = src.Int(logo, "width"), h = src.Int(logo, "height");
+    // The intro draws every cell with its top left at (267, 158).
+    if (w < 128 || w > 266 || h < 128 || h > 284)
+        src.Fail("logo cells must be 128 to 266 pixels wide and 128 to 284 high, so the logo the intro draws at "
+                 "(267, 158) stays centred round (400, 300)");
+    const TLogoWords words{src.Str(logo, "title"), logo.value("motto", "")};
+    const int gap = SheetGap(src, logo, 2), maxWidth = src.Int(logo, "max_width", 1024);
+    const std::pair<const char*, int> drawn[] = {{qv::names::Logo1, qv::names::Logo1Cells},
+                                                 {qv::names::Logo2, qv::names::Logo2Cells}};
+    const json& sheets = src.Get(logo, "sheets");
+    if (!sheets.is_array()) src.Fail("\"sheets\" must be a list");
+    for (const json& sheet : sheets) {
+        src.Only(sheet, {"name", "painter", "cells"}, "a logo sheet");
+        const std::string name = src.Str(sheet, "name"), painter = src.Str(sheet, "painter");
+        const int cells = src.Int(sheet, "cells");
+        const auto* known = std::find_if(std::begin(drawn), std::end(drawn),
+                                         [&](const auto& d) { return qv::LowerCase(d.first) == qv::LowerCase(name); });
+        if (known == std::end(drawn)) src.Fail("logo sheet \"" + name + "\" is not one the intro draws (logo1, logo2)");
+        if (cells != known->second)
+            src.Fail("logo sheet \"" + name + "\" must hold exactly " + std::to_string(known->second) +
+                     " cells: the intro draws cells 0 to " + std::to_string(known->second - 1));
+        Sheets.push_back({name, std::async(std::launch::async, [=, this, &palette] {
+                              std::vector<TSheetCell> painted;
+                              std::vector<TPixels> frames = PaintLogoFrames(Src, painter, cells, w, h, words, palette);
+                              for (size_t k = 0; k < frames.size(); ++k)
+                                  painted.push_back({name + "_" + std::to_string(k), std::move(frames[k])});
+                              TPackedSheet packed = PackSheet(painted, gap, maxWidth);
+                              packed.Pixels.SavePng(Out / ImageTexture(name));
+                              return packed;
+                          })});
+    }
+    const json& pictures = src.Get(j, "pictures");
+    if (!pictures.is_array()) src.Fail("\"pictures\" must be a list");
+    for (const json& picture : pictures) {
+        const std::string uid = src.Str(picture, "name");
+        CheckFileName(src, uid, "picture");
+        const std::string texture = ImageTexture(uid);
+        Pictures.push_back({uid, texture, std::async(std::launch::async, [this, picture, texture, &palette] {
+                                WithSource(Src.File, [&] { PaintScene(Src, picture, palette).SavePng(Out / texture); });
+                            })});
+    }
+}
+
+void TShellBuild::Finish(TMediaXml& media, TBuildResult& result)
+{
+    // Every job ends before the first error is passed on: none may still be
+    // writing when the caller removes the folder.
+    std::exception_ptr error;
+    std::vector<std::optional<TPackedSheet>> packed;
+    for (TSheetJob& job : Sheets) {
+        try {
+            packed.emplace_back(job.Sheet.get());
+        } catch (...) {
+            packed.emplace_back();
+            if (!error) error = std::current_exception();
+        }
+    }
+    for (TPictureJob& job : Pictures) {
+        try {
+            job.Done.get();
+        } catch (...) {
+            if (!error) error = std::current_exception();
+        }
+    }
+    if (error) std::rethrow_exception(error);
+    for (size_t i = 0; i < Sheets.size(); ++i) RecordSheet(Src, *packed[i], Sheets[i].Name, "shell", media, Out, result);
+    for (const TPictureJob& job : Pictures) {
+        media.Image(Src, "shell", job.Uid, job.Texture);
+        result.Pictures.push_back({job.Uid, job.Texture});
     }
 }
 
@@ -176,7 +291,7 @@ void BuildParticleImages(const fs::path& file, const fs::path& out, TMediaXml& m
     std::vector<const TPixels*> refs;
     for (const TPixels& p : pictures) refs.push_back(&p);
     const int columns = static_cast<int>(std::min<size_t>(8, refs.size()));
-    const std::string texture = "images/" + qv::LowerCase(name) + ".png";
+    const std::string texture = ImageTexture(name);
     media.Image(src, "particles", name, texture, cell, cell, static_cast<int>(refs.size()), pad);
     GridSheet(refs, cell, cell, columns).SavePng(out / texture);
     result.Pictures.push_back({name, texture});
@@ -317,11 +432,15 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
     try {
         const TPalette palette = TPalette::Load(content / "palette.json");
         TMediaXml media;
+        // Started first: painted meanwhile, recorded after the fonts.
+        std::optional<TShellBuild> shell;
+        WithSource(content / "shell.json", [&] { shell.emplace(content / "shell.json", palette, out); });
         WithSource(content / "skin.json", [&] { BuildSkin(content / "skin.json", palette, out, media, result); });
         WithSource(content / "particle_images.json",
                    [&] { BuildParticleImages(content / "particle_images.json", out, media, result); });
         WithSource(content / "objects.json", [&] { BuildObjects(content / "objects.json", out, media, result); });
         WithSource(content / "fonts.json", [&] { BuildFonts(content / "fonts.json", out, media, result); });
+        WithSource(content / "shell.json", [&] { shell->Finish(media, result); });
         BuildParticleEffects(content / "particles", out, media.Names.Images);
         BuildLayouts(content / "layouts", out, media.Names);
         BuildPaths(content / "paths", out);

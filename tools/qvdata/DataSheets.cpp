@@ -1,6 +1,7 @@
 #include "DataSheets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -55,7 +56,10 @@ uint8_t TPixels::AlphaAt(int x, int y) const
 void TPixels::SavePng(const fs::path& file) const
 {
     fs::create_directories(file.parent_path());
-    const fs::path tmp = file.string() + ".tmp";
+    // Pictures are saved from several threads: two saves of one name (a
+    // clash the media description then reports) must not share a file.
+    static std::atomic<unsigned> saves{0};
+    const fs::path tmp = file.string() + "." + std::to_string(saves++) + ".tmp";
     if (cairo_surface_write_to_png(S, tmp.c_str()) != CAIRO_STATUS_SUCCESS)
         throw EDataError(file, "the picture cannot be written");
     fs::rename(tmp, file);
