@@ -10,10 +10,12 @@
 #include "platform/Random.h"
 #include "platform/RecordingCanvas.h"
 #include "engine/XParticles.h"
+#include "game/shell/ShellNames.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 namespace fs = std::filesystem;
 using qvdatatest::GameDir;
@@ -135,6 +137,65 @@ TEST(GeneratedPaths, DialogOpeningPathGrowsTheWindowToRest)
     EXPECT_FALSE(state.Active);
     EXPECT_LT(ticks, 60) << "the window takes over a second to open";
     EXPECT_FLOAT_EQ(state.Scale, 1.0f);
+}
+
+// The intro's eight paths, run as the intro runs them (a cursor stepped every
+// tick until it stops): the fairy flies in from off the screen to the logo in
+// about 3 s and out again in about 2 s, and six falls of dust start where it
+// arrives and drift down over the logo; the first to end sends the fairy out,
+// and that is dustfall1.
+TEST(GeneratedPaths, IntroFairyArrivesAtTheLogoAndTheDustFallsOverIt)
+{
+    struct TRun {
+        TQVPathKey First, Last;
+        double Seconds = 0;
+    };
+    std::vector<TRun> runs;
+    for (const char* name : qv::names::IntroPaths) {
+        SCOPED_TRACE(name);
+        TQVPath path;
+        path.LoadFromFile(qv::ResolvePath(GameDir(), name).value());
+        ASSERT_GE(path.KeyCount, 2);
+        TQVPathState state;
+        path.Reset(state);
+        int ticks = 0;
+        while (state.Active && ticks < 1200) {
+            path.Update(state, 1.0f / 60);
+            ++ticks;
+        }
+        ASSERT_FALSE(state.Active) << "the path never ends";
+        runs.push_back({path.GetKey(0), path.GetKey(path.KeyCount - 1), ticks / 60.0});
+    }
+    auto onScreen = [](const TQVPathKey& k) { return k.X >= 0 && k.X <= 800 && k.Y >= 0 && k.Y <= 600; };
+    const TRun& in = runs[0];
+    const TRun& out = runs[1];
+    EXPECT_FALSE(onScreen(in.First));
+    EXPECT_TRUE(in.First.X < 0 || in.First.Y < 0) << "the fairy comes in from the left or the top";
+    EXPECT_NEAR(in.Seconds, 3.0, 0.5);
+    // It ends over the logo, drawn at (267, 158) to (533, 442).
+    EXPECT_GT(in.Last.X, 300);
+    EXPECT_LT(in.Last.X, 500);
+    EXPECT_GT(in.Last.Y, 158);
+    EXPECT_LT(in.Last.Y, 300);
+    EXPECT_NEAR(out.First.X, in.Last.X, 1);
+    EXPECT_NEAR(out.First.Y, in.Last.Y, 1);
+    EXPECT_FALSE(onScreen(out.Last));
+    EXPECT_NEAR(out.Seconds, 2.0, 0.4);
+    std::set<std::pair<int, int>> ends;
+    for (size_t i = 2; i < runs.size(); ++i) {
+        SCOPED_TRACE(qv::names::IntroPaths[i]);
+        const TRun& dust = runs[i];
+        EXPECT_LT(std::hypot(dust.First.X - in.Last.X, dust.First.Y - in.Last.Y), 30);
+        EXPECT_GT(dust.Last.Y - dust.First.Y, 120) << "it does not fall";
+        EXPECT_LT(dust.Last.Y, 480);
+        EXPECT_GT(dust.Last.X, 240);
+        EXPECT_LT(dust.Last.X, 560);
+        EXPECT_GE(dust.Seconds, 1.9);
+        EXPECT_LE(dust.Seconds, 3.1);
+        EXPECT_LE(runs[2].Seconds, dust.Seconds) << "a fall ends before dustfall1";
+        ends.insert({static_cast<int>(dust.Last.X / 10), static_cast<int>(dust.Last.Y / 10)});
+    }
+    EXPECT_EQ(ends.size(), 6u) << "two falls end in one place";
 }
 
 // The builder's source form and the game's file agree key for key.

@@ -25,6 +25,8 @@ struct TRuleCase {
     friend void PrintTo(const TRuleCase& c, std::ostream* os) { *os << c.Title; }
 };
 
+json& LastKey(json& path) { return path["keys"].back(); }
+
 json& Cell(json& skin, const std::string& name)
 {
     for (json& c : skin["cells"])
@@ -148,6 +150,11 @@ const TRuleCase RuleCases[] = {
      [](json& j) { j["pictures"][2]["lines"][0] = std::string(90, 'm'); }, "is too long for the diploma"},
     {"ScenePictureNamedLikeALogoSheet", "shell.json", [](json& j) { j["pictures"][0]["name"] = "Logo2"; },
      "image \"Logo2\" is defined twice in the media description"},
+    {"FairyWayOutEndingOnScreen", "paths/fairieintrooff.json",
+     [](json& j) { LastKey(j)["x"] = 790; LastKey(j)["y"] = 10; },
+     "the fairy's way out must end off the screen (outside 0..800 x 0..600): its last key is at (790, 10)"},
+    {"FairyWayOutStartingElsewhere", "paths/fairieintrooff.json", [](json& j) { j["keys"][0]["x"] = 380; },
+     "the fairy's way out must start where \"fairieintron\" ends, at (400, 230), not at (380, 230)"},
     {"EffectSoundMissing", "sounds/effects.json", [](json& j) { EraseNamed(j["effects"], "typing.ogg"); },
      "sound \"typing.ogg\", which the game loads, is missing", true},
     {"LoopNotMarked", "sounds/effects.json",

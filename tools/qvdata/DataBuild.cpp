@@ -12,6 +12,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <map>
 #include <future>
 #include <optional>
 #include <set>
@@ -402,19 +405,54 @@ void BuildLayouts(const fs::path& folder, const fs::path& out, const TLayoutName
     }
 }
 
+// The file stem of a path as the game names it ("paths\\x.qvpth": "x").
+std::string PathStem(std::string_view name)
+{
+    name = name.substr(name.find_last_of("\\/") + 1);
+    return qv::LowerCase(name.substr(0, name.rfind('.')));
+}
+
+// The fairy leaves from where it arrived and goes off the screen for good,
+// or it would jump, or stop in sight.
+void CheckFairyPaths(const std::map<std::string, std::pair<fs::path, std::unique_ptr<TQVPath>>>& paths)
+{
+    const auto in = paths.find(PathStem(qv::names::IntroPaths[0]));
+    const auto off = paths.find(PathStem(qv::names::IntroPaths[1]));
+    if (off == paths.end()) return; // the check of the built folder names it
+    const TSource src{off->second.first};
+    const TQVPath& way = *off->second.second;
+    const TQVPathKey first = way.GetKey(0), last = way.GetKey(way.KeyCount - 1);
+    auto at = [](const TQVPathKey& k) {
+        char text[64];
+        std::snprintf(text, sizeof text, "(%g, %g)", k.X, k.Y);
+        return std::string(text);
+    };
+    if (last.X >= 0 && last.X <= 800 && last.Y >= 0 && last.Y <= 600)
+        src.Fail("the fairy's way out must end off the screen (outside 0..800 x 0..600): its last key is at " + at(last));
+    if (in != paths.end()) {
+        const TQVPath& arrival = *in->second.second;
+        const TQVPathKey end = arrival.GetKey(arrival.KeyCount - 1);
+        if (std::hypot(first.X - end.X, first.Y - end.Y) > 1)
+            src.Fail("the fairy's way out must start where \"" + arrival.Name + "\" ends, at " + at(end) +
+                     ", not at " + at(first));
+    }
+}
+
 void BuildPaths(const fs::path& folder, const fs::path& out)
 {
     if (!fs::is_directory(folder)) throw EDataError(folder, "the folder of the motion paths the game loads is missing");
-    bool dialog = false;
+    std::map<std::string, std::pair<fs::path, std::unique_ptr<TQVPath>>> built;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".json") continue;
         const TSource src{entry.path()};
         const std::string name = entry.path().stem().string();
-        WriteBytes(out / "paths" / (name + ".qvpth"),
-                   WithSource(src.File, [&] { return ReadPathSource(src, LoadJson(src.File))->SaveToBytes(); }));
-        dialog = dialog || name == "dialogopen";
+        auto path = WithSource(src.File, [&] { return ReadPathSource(src, LoadJson(src.File)); });
+        WriteBytes(out / "paths" / (name + ".qvpth"), path->SaveToBytes());
+        built[qv::LowerCase(name)] = {entry.path(), std::move(path)};
     }
-    if (!dialog) throw EDataError(folder / "dialogopen.json", "the opening path of the pop-up forms is missing");
+    if (!built.count("dialogopen"))
+        throw EDataError(folder / "dialogopen.json", "the opening path of the pop-up forms is missing");
+    CheckFairyPaths(built);
 }
 
 } // namespace
