@@ -5,6 +5,7 @@
 #include "engine/GfxSpritePatternFile.h"
 #include "gui/QVComponents.h"
 #include "gui/QVControls.h"
+#include "game/shell/ShellNames.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,63 @@ TEST(GeneratedLayouts, SkinSampleLoadsWithItsCellsAndFonts)
     EXPECT_GT(gui.Patterns.Find("edit_normal_middle").Height, 0);
     EXPECT_GT(gui.Patterns.Find("checkbox_normal").Height, 0);
     EXPECT_GT(gui.Patterns.Find("radiobutton_normal").Height, 0);
+}
+
+// The first main menu: a form at the side of the screen with the five
+// buttons the game's handlers answer, and the welcome window with the
+// player's name and the button to change player.
+TEST(GeneratedLayouts, MainMenuHoldsItsButtonsWithTheirHandlers)
+{
+    TQVComponentEngine gui(nullptr);
+    gui.LoadFromFile(qv::ResolvePath(GameDir(), qv::names::MainMenuLayout).value());
+    auto* form = gui.FindAs<TQVWindow>("formMainMenu");
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->Left >= 400 || form->Left + form->Width <= 400) << "the form covers the middle of the screen";
+    EXPECT_GE(form->Left, 0);
+    EXPECT_LE(form->Left + form->Width, 800);
+    EXPECT_LE(form->Top + form->Height, 600);
+    EXPECT_GE(form->PatternIndex, 0);
+    struct TButton {
+        const char* Name;
+        const char* Cells;
+        const char* OnClick;
+    };
+    const TButton buttons[] = {
+        {"btnMainMenuPlay", "play", "btnMainMenuPlayclick"},
+        {"btnMainMenuOptions", "options", "btnMainMenuOptionsClick"},
+        {"btnMainMenuBestTime", "besttimes", "btnMainMenuBestTimeClick"},
+        {"btnMainMenuCredits", "credits", "btnMainMenuCreditsClick"},
+        {"btQuitGame", "quit", "btQuitGameClick"},
+        {"btClickHere", "changeplayer", "btClickHereClick"},
+    };
+    std::vector<TIntRect> placed;
+    for (const TButton& b : buttons) {
+        SCOPED_TRACE(b.Name);
+        auto* button = gui.FindAs<TQVImageButton>(b.Name);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->OnClick, b.OnClick);
+        EXPECT_EQ(button->PatternNormal, SkinIndex(std::string(b.Cells) + "_normal"));
+        EXPECT_EQ(button->PatternHover, SkinIndex(std::string(b.Cells) + "_hover"));
+        EXPECT_GE(button->PatternNormal, 0);
+        // The button's cell is drawn at its own size, unstretched.
+        EXPECT_EQ(gui.Patterns.Find(std::string(b.Cells) + "_normal").Width, button->Width);
+        EXPECT_EQ(gui.Patterns.Find(std::string(b.Cells) + "_normal").Height, button->Height);
+        const TIntRect r = button->GetScreenRect();
+        const TIntRect parent = static_cast<TQVComponent*>(button->Parent)->GetScreenRect();
+        EXPECT_TRUE(r.Left >= parent.Left && r.Top >= parent.Top && r.Right <= parent.Right && r.Bottom <= parent.Bottom)
+            << "outside its window";
+        for (const TIntRect& o : placed)
+            EXPECT_FALSE(r.Left < o.Right && o.Left < r.Right && r.Top < o.Bottom && o.Top < r.Bottom) << "overlaps a button";
+        placed.push_back(r);
+    }
+    auto* welcome = gui.FindAs<TQVWindow>("WelcomeBackWindow");
+    ASSERT_NE(welcome, nullptr);
+    EXPECT_FALSE(welcome->Visible);
+    auto* player = gui.FindAs<TQVLabel>("lblActivePlayer");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->Parent, welcome);
+    EXPECT_EQ(gui.FindComponent("btClickHere")->Parent, welcome);
+    EXPECT_EQ(form->Parent, welcome->Parent);
 }
 
 } // namespace
