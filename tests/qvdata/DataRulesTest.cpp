@@ -22,6 +22,7 @@ struct TRuleCase {
     std::function<void(json&)> Break;     // none: the file or folder is removed
     const char* Rule;                     // what the message must say
     bool Sounds = false;                  // the rule is checked by the sound step
+    const char* Built = nullptr;          // checked on the built folder: the file named, below it
     friend void PrintTo(const TRuleCase& c, std::ostream* os) { *os << c.Title; }
 };
 
@@ -155,6 +156,16 @@ const TRuleCase RuleCases[] = {
      "the fairy's way out must end off the screen (outside 0..800 x 0..600): its last key is at (790, 10)"},
     {"FairyWayOutStartingElsewhere", "paths/fairieintrooff.json", [](json& j) { j["keys"][0]["x"] = 380; },
      "the fairy's way out must start where \"fairieintron\" ends, at (400, 230), not at (380, 230)"},
+    {"MainMenuLayoutMissing", "layouts/MainMenu.json", nullptr,
+     "\"Gui\\MainMenu.qvgui\" (the layout of the main menu) is missing from the built folder", false,
+     "Gui/MainMenu.qvgui"},
+    {"IntroPathMissing", "paths/dustfall4.json", nullptr,
+     "\"paths\\dustfall4.qvpth\" (a motion path of the intro) is missing from the built folder", false,
+     "paths/dustfall4.qvpth"},
+    {"FairyWayOutMissing", "paths/fairieintrooff.json", nullptr, "\"paths\\fairieintrooff.qvpth\"", false,
+     "paths/fairieintrooff.qvpth"},
+    {"ShellPictureMissing", "shell.json", [](json& j) { j["pictures"][1]["name"] = "ending2"; },
+     "image \"ending1\" (an image the shell draws) is not in the media description", false, "quorvale.xml"},
     {"EffectSoundMissing", "sounds/effects.json", [](json& j) { EraseNamed(j["effects"], "typing.ogg"); },
      "sound \"typing.ogg\", which the game loads, is missing", true},
     {"LoopNotMarked", "sounds/effects.json",
@@ -204,9 +215,10 @@ TEST_P(RuleTest, BrokenSourceStopsTheBuildNamingFileAndRule)
             qvdata::BuildGameFolder(content, dir.Path() / "out", qvdata::TBuildOptions{false});
         FAIL() << "the build went through";
     } catch (const qvdata::EDataError& e) {
-        EXPECT_EQ(e.File, file);
+        const fs::path named = c.Built ? dir.Path() / "out" / c.Built : file;
+        EXPECT_EQ(e.File, named);
         EXPECT_NE(e.Rule.find(c.Rule), std::string::npos) << e.what();
-        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(named.string()), std::string::npos) << e.what();
     }
 }
 

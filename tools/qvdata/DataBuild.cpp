@@ -1,6 +1,7 @@
 #include "DataEffects.h"
 #include "DataGlyphs.h"
 #include "DataLayouts.h"
+#include "DataNames.h"
 #include "DataPaint.h"
 #include "DataScenes.h"
 #include "DataSheets.h"
@@ -488,6 +489,8 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         throw;
     }
     if (sounds.valid()) result.Sounds = sounds.get();
+    // Last, over everything written: what the game looks up is there.
+    CheckBuiltNames(out, GameNeeds(), options.Sounds);
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "DataSound.h"
 
+#include "game/shell/ShellNames.h"
 #include "platform/Files.h"
 #include "platform/Random.h"
 #include "platform/Strings.h"
@@ -430,23 +431,15 @@ std::vector<uint8_t> EncodeVorbis(const TWave& wave, float quality)
 
 const std::vector<std::string>& RequiredEffects()
 {
-    static const std::vector<std::string> names{
-        "pop_up_message.ogg", "pop_up_message_disappears.ogg", "pop_up_message2_in.ogg", "pop_up_message2_out.ogg",
-        "scroll_rolling_unrolling.ogg", "button_rollover.ogg", "bubbling_cauldren_loop.ogg", "fire_loop.ogg",
-        "gargoyle.ogg", "gnome.ogg", "click_on_fairy.ogg", "fairy_flying_hint_used.ogg", "fairy_in_cage_loop.ogg",
-        "item_found2.ogg", "item_found_whoosh.ogg", "splash.ogg", "mini_game1_grab_letter.ogg",
-        "mini_game2_grab_letter.ogg", "mini_game2_letter_falls.ogg", "mini_game_item_place_correct.ogg",
-        "mini_game_letter_in_cauldron.ogg", "wrong_click_1.ogg", "wrong_click_2.ogg", "wrong_click_3.ogg",
-        "button_click.ogg", "letter_out_of_envelope.ogg", "dark_forest_loop.ogg", "kitchen_sounds_loop.ogg",
-        "lab_sounds_loop.ogg", "library_sounds_loop.ogg", "piano_room_loop.ogg", "typing.ogg"};
+    static const std::vector<std::string> names(qv::names::PreloadedEffects.begin(), qv::names::PreloadedEffects.end());
     return names;
 }
 
 const std::vector<std::string>& RequiredMusic()
 {
     static const std::vector<std::string> names = [] {
-        std::vector<std::string> n{"Qz Menu Extended Version.ogg", "Qz_Loading_Screen.ogg", "Qz Graduation Sting.ogg"};
-        for (int i = 1; i <= 10; ++i) n.push_back("Qz_Gameplay_" + std::to_string(i) + ".ogg");
+        std::vector<std::string> n{qv::names::MenuMusic, qv::names::LoadingMusic, qv::names::GraduationMusic};
+        n.insert(n.end(), qv::names::GameplayTracks.begin(), qv::names::GameplayTracks.end());
         return n;
     }();
     return names;

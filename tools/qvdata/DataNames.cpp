@@ -1,0 +1,112 @@
+#include "DataNames.h"
+
+#include "engine/MediaFonts.h"
+#include "engine/MediaImages.h"
+#include "engine/MediaSources.h"
+#include "game/shell/ShellNames.h"
+#include "platform/Files.h"
+
+namespace qvdata {
+
+namespace {
+
+template <class List>
+std::vector<std::string> Names(const List& list)
+{
+    return {std::begin(list), std::end(list)};
+}
+
+// The media readers look below the program folder: it is pointed at the
+// built folder for the check and put back afterwards.
+class TProgramFolderAt {
+public:
+    explicit TProgramFolderAt(const fs::path& folder) : Saved(qv::ProgramFolder()) { qv::SetProgramFolder(folder); }
+    ~TProgramFolderAt() { qv::SetProgramFolder(Saved); }
+    TProgramFolderAt(const TProgramFolderAt&) = delete;
+    TProgramFolderAt& operator=(const TProgramFolderAt&) = delete;
+
+private:
+    fs::path Saved;
+};
+
+bool IsFile(const std::optional<fs::path>& path)
+{
+    std::error_code ec;
+    return path && fs::is_regular_file(*path, ec);
+}
+
+bool TexturesPresent(const TImageDesc& desc)
+{
+    const auto spec = qv::ImageSpecFromDesc(desc);
+    if (!spec || spec->Textures.empty()) return false;
+    for (const fs::path& t : spec->Textures)
+        if (!IsFile(t)) return false;
+    return true;
+}
+
+} // namespace
+
+const std::vector<TNeededNames>& GameNeeds()
+{
+    namespace n = qv::names;
+    using K = TNeededNames;
+    static const std::vector<TNeededNames> needs{
+        {"an image the shell draws", K::Image, Names(n::ShellImages), "", ""},
+        {"a font the shell writes with", K::Font, Names(n::ShellFonts), "", ""},
+        {"the pattern list of a sheet the shell draws by cell", K::File, Names(n::ShellPatternLists),
+         "\\data\\patterns\\", ".txt"},
+        {"a motion path of the intro", K::File, Names(n::IntroPaths), "", ""},
+        {"a particle effect of the shell", K::File, Names(n::ShellParticles), "", ""},
+        {"the layout of the main menu", K::File, {n::MainMenuLayout}, "", ""},
+        {"an effect loaded at start-up", K::Sound, Names(n::PreloadedEffects), n::MusicFolder, ""},
+        {"the music of the menu, the loading screen or the graduation", K::Sound,
+         {n::MenuMusic, n::LoadingMusic, n::GraduationMusic}, n::MusicFolder, ""},
+        {"a gameplay track", K::Sound, Names(n::GameplayTracks), n::MusicFolder, ""},
+    };
+    return needs;
+}
+
+void CheckBuiltNames(const fs::path& folder, const std::vector<TNeededNames>& needs, bool soundsBuilt)
+{
+    const TProgramFolderAt at(folder);
+    // The resolver keeps folder listings: read the new build afresh.
+    qv::ForgetFolderListings();
+    TImageGroups images;
+    TFontGroups fonts;
+    images.LoadDescriptions(qv::names::MediaFile);
+    fonts.LoadDescriptions(qv::names::MediaFile);
+    const fs::path media = qv::DataPath(qv::names::MediaFile);
+    for (const TNeededNames& need : needs) {
+        if (need.Kind == TNeededNames::Sound && !soundsBuilt) continue;
+        for (const std::string& name : need.Names) {
+            const std::string what = " (" + need.What + ")";
+            switch (need.Kind) {
+            case TNeededNames::Image: {
+                const TImageDesc* d = images.FindImageDesc(name, "");
+                if (!d) throw EDataError(media, "image \"" + name + "\"" + what + " is not in the media description");
+                if (!TexturesPresent(*d))
+                    throw EDataError(media, "image \"" + name + "\"" + what + ": a texture file it names is missing");
+                break;
+            }
+            case TNeededNames::Font: {
+                const TFontDesc* d = fonts.FindFontDesc(name, "");
+                if (!d) throw EDataError(media, "font \"" + name + "\"" + what + " is not in the media description");
+                const TImageDesc* glyphs = images.FindImageDesc(d->GlyphImage, "");
+                if (!glyphs || !TexturesPresent(*glyphs) || d->GlyphCount <= 0)
+                    throw EDataError(media, "font \"" + name + "\"" + what + ": its glyph image or description is missing");
+                break;
+            }
+            case TNeededNames::File:
+            case TNeededNames::Sound: {
+                const std::string relative = need.Prefix + name + need.Suffix;
+                const std::optional<fs::path> path = qv::ResolvePath(folder, relative);
+                if (!IsFile(path))
+                    throw EDataError(path ? *path : folder, "\"" + relative + "\"" + what + " is missing from the built folder");
+                break;
+            }
+            }
+        }
+    }
+}
+
+} // namespace qvdata
