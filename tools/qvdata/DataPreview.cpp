@@ -8,8 +8,12 @@
 #include "platform/GfxFonts.h"
 #include "platform/GfxImages.h"
 #include "engine/GfxSpriteEngine.h"
+#include "engine/GfxSpritePatternFile.h"
+#include "engine/QVPaths.h"
+#include "game/shell/ShellNames.h"
 #include "engine/MediaSources.h"
 #include "gui/QVComponents.h"
+#include "gui/QVControls.h"
 #include "platform/Random.h"
 #include "engine/XParticles.h"
 
@@ -18,6 +22,8 @@
 namespace qvdata {
 
 namespace {
+
+constexpr int SceneW = 800, SceneH = 600;
 
 class TCairoTexture : public TGfxTexture {
 public:
@@ -225,6 +231,38 @@ TPixels PreviewForm(TMedia& media, const fs::path& gameFolder)
     return px;
 }
 
+// The main menu over the splash picture, as the player meets it: welcomed
+// back by name, the mouse resting on Play.
+TPixels PreviewMainMenu(TMedia& media, const fs::path& gameFolder)
+{
+    TPixels px(SceneW, SceneH);
+    {
+        TPainter c(px);
+        cairo_set_source_surface(c, TPixels::LoadPng(gameFolder / "images" / "psplash.png").Surface(), 0, 0);
+        cairo_paint(c);
+    }
+    TCairoCanvas canvas(px);
+    media.Fonts.Canvas = &canvas;
+    if (TGfxNativeFont* f = media.Fonts.Font("Memory16")) f->Canvas = &canvas;
+    TSpriteEngine sprites;
+    sprites.Canvas = &canvas;
+    sprites.Images = &media.Images;
+    {
+        TQVComponentEngine gui(&sprites);
+        gui.Fonts = &media.Fonts;
+        gui.LoadFromFile(qv::DataPath(qv::names::MainMenuLayout));
+        if (TQVComponent* welcome = gui.FindComponent("WelcomeBackWindow")) welcome->Visible = true;
+        if (auto* name = gui.FindAs<TQVLabel>("lblActivePlayer")) name->Caption = "Welcome back, Merlin!";
+        if (TQVComponent* play = gui.FindComponent("btnMainMenuPlay")) {
+            const TIntRect r = play->GetScreenRect();
+            gui.MouseMove(r.Left + 30, r.Top + 20);
+        }
+        gui.Render();
+    }
+    media.Fonts.Canvas = nullptr;
+    return px;
+}
+
 TPixels PreviewFonts(TMedia& media)
 {
     TPixels px(620, 150);
@@ -243,6 +281,120 @@ TPixels PreviewFonts(TMedia& media)
         }
     }
     media.Fonts.Canvas = nullptr;
+    return px;
+}
+
+// The cells of a built sheet, cut out through its pattern list.
+std::vector<TPixels> SheetCells(const fs::path& gameFolder, const std::string& sheet)
+{
+    std::vector<TPixels> cells;
+    const auto lines = qv::ReadLines(gameFolder / "data" / "patterns" / (sheet + ".txt"));
+    if (!lines) return cells;
+    std::vector<TPattern> patterns;
+    int32_t count = 0;
+    qv::ReadPatternList(*lines, patterns, count);
+    const TPixels whole = TPixels::LoadPng(gameFolder / "images" / (sheet + ".png"));
+    for (const TPattern& p : patterns) {
+        TPixels cell(p.Width, p.Height);
+        TPainter c(cell);
+        cairo_set_source_surface(c, whole.Surface(), -p.Left, -p.Top);
+        cairo_paint(c);
+        cells.push_back(std::move(cell));
+    }
+    return cells;
+}
+
+// The intro's logo frames in the order the game shows them, at half size over
+// black, each with how long it stands.
+TPixels PreviewLogoFrames(const fs::path& gameFolder)
+{
+    std::vector<TPixels> frames = SheetCells(gameFolder, qv::names::Logo1);
+    for (TPixels& p : SheetCells(gameFolder, qv::names::Logo2)) frames.push_back(std::move(p));
+    if (frames.empty()) return TPixels(1, 1);
+    const int cw = frames[0].Width() / 2 + 6, ch = frames[0].Height() / 2 + 22;
+    TPixels px(cw * static_cast<int>(frames.size()), ch);
+    TPainter c(px);
+    cairo_set_source_rgb(c, 0, 0, 0);
+    cairo_paint(c);
+    const TFace face(TextFontFolder() / "DejaVuSans.ttf");
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const int x = static_cast<int>(i) * cw + 3;
+        cairo_save(c);
+        cairo_translate(c, x, 3);
+        cairo_scale(c, 0.5, 0.5);
+        cairo_set_source_surface(c, frames[i].Surface(), 0, 0);
+        cairo_paint(c);
+        cairo_restore(c);
+        const bool first = i < static_cast<size_t>(qv::names::Logo1Cells);
+        const int k = first ? static_cast<int>(i) : static_cast<int>(i) - qv::names::Logo1Cells;
+        const std::string label = std::string(first ? "logo1 " : "logo2 ") + std::to_string(k) +
+                                  (first && k == qv::names::Logo1Cells - 1 ? ": 2 s" : ": 1/15 s");
+        const TPixels text = RenderLabel(face, 11, label, {0.8, 0.8, 0.8, 1});
+        cairo_set_source_surface(c, text.Surface(), x, ch - 17);
+        cairo_paint(c);
+    }
+    return px;
+}
+
+// The intro's screen: the finished logo where the game draws it, every path
+// dotted at 1/15 s steps (so the spacing shows the speed) from a ring at its
+// start to a cross at its end, and each trail of sparks as it looks when its
+// path ends (the way out: half way).
+TPixels PreviewIntro(TMedia& media, const fs::path& gameFolder)
+{
+    TPixels px(SceneW, SceneH);
+    TPainter painter(px);
+    cairo_t* c = painter;
+    cairo_set_source_rgb(c, 0, 0, 0);
+    cairo_paint(c);
+    const std::vector<TPixels> logo = SheetCells(gameFolder, qv::names::Logo1);
+    if (!logo.empty()) {
+        cairo_set_source_surface(c, logo.back().Surface(), 267, 158);
+        cairo_paint(c);
+    }
+    TCairoCanvas canvas(px);
+    TXParticleDevice device;
+    device.Canvas = &canvas;
+    device.Images = &media.Images;
+    device.BackBufferSize = {px.Width(), px.Height()};
+    qv::TRandom random(7);
+    const double colours[][3] = {{1, 0.9, 0.4}, {1, 0.5, 0.3}, {0.5, 0.8, 1}, {0.6, 1, 0.6},
+                                 {1, 0.6, 1},   {0.6, 0.7, 1}, {1, 1, 1},     {0.4, 1, 0.9}};
+    for (size_t i = 0; i < qv::names::IntroPaths.size(); ++i) {
+        TQVPath path;
+        try {
+            path.LoadFromFile(qv::DataPath(qv::names::IntroPaths[i]));
+        } catch (const std::exception&) {
+            continue;
+        }
+        const float end = path.GetKey(path.KeyCount - 1).Time * (i == 1 ? 0.5f : 1.0f);
+        TXParticleSystem system(5000, random, &device);
+        system.LoadFromFile(qv::DataPath(qv::names::IntroSparks));
+        TQVPathState state;
+        path.Reset(state);
+        int tick = 0;
+        for (float t = 0; state.Active && t < end; t += 1.0f / 60, ++tick) {
+            system.StartAt({state.X, state.Y});
+            system.Update(1.0f / 60);
+            if (tick % 4 == 0) {
+                cairo_arc(c, state.X, state.Y, 1.6, 0, 2 * 3.14159265);
+                cairo_set_source_rgba(c, colours[i][0], colours[i][1], colours[i][2], 0.8);
+                cairo_fill(c);
+            }
+            path.Update(state, 1.0f / 60);
+        }
+        system.Render(0, 0);
+        const TQVPathKey first = path.GetKey(0), last = path.GetKey(path.KeyCount - 1);
+        cairo_set_source_rgba(c, colours[i][0], colours[i][1], colours[i][2], 1);
+        cairo_set_line_width(c, 1.5);
+        cairo_arc(c, first.X, first.Y, 5, 0, 2 * 3.14159265);
+        cairo_stroke(c);
+        cairo_move_to(c, last.X - 5, last.Y - 5);
+        cairo_line_to(c, last.X + 5, last.Y + 5);
+        cairo_move_to(c, last.X + 5, last.Y - 5);
+        cairo_line_to(c, last.X - 5, last.Y + 5);
+        cairo_stroke(c);
+    }
     return px;
 }
 
@@ -267,6 +419,9 @@ std::vector<std::pair<std::string, TPixels>> RenderPreviews(const fs::path& game
                          PreviewEffect(media, gameFolder / "Particles" / (std::string(p.Name) + ".xml"), p.At, p.Ticks, p.Moving));
     out.emplace_back("a form from the skin", PreviewForm(media, gameFolder));
     out.emplace_back("the four fonts", PreviewFonts(media));
+    out.emplace_back("the main menu over the splash", PreviewMainMenu(media, gameFolder));
+    out.emplace_back("the intro's logo frames", PreviewLogoFrames(gameFolder));
+    out.emplace_back("the intro: logo, paths and their trails", PreviewIntro(media, gameFolder));
     return out;
 }
 
