@@ -6,16 +6,103 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <future>
+#include <memory>
 #include <numbers>
+#include <semaphore>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
 constexpr int MaxChannels = 256;
+constexpr int MixerRate = 22050;
+
+// An Ogg Vorbis file in memory, read through vorbisfile's callbacks.
+struct TMemoryFile {
+    const std::vector<uint8_t>* Bytes;
+    size_t Pos = 0;
+
+    static size_t Read(void* dst, size_t size, size_t count, void* self)
+    {
+        auto& f = *static_cast<TMemoryFile*>(self);
+        const size_t want = size * count;
+        const size_t n = std::min(want, f.Bytes->size() - f.Pos);
+        std::memcpy(dst, f.Bytes->data() + f.Pos, n);
+        f.Pos += n;
+        return size ? n / size : 0;
+    }
+    static int Seek(void* self, ogg_int64_t offset, int whence)
+    {
+        auto& f = *static_cast<TMemoryFile*>(self);
+        const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(f.Pos)
+                                                                         : static_cast<int64_t>(f.Bytes->size());
+        const int64_t to = base + offset;
+        if (to < 0 || to > static_cast<int64_t>(f.Bytes->size())) return -1;
+        f.Pos = static_cast<size_t>(to);
+        return 0;
+    }
+    static long Tell(void* self) { return static_cast<long>(static_cast<TMemoryFile*>(self)->Pos); }
+};
+
+constexpr ov_callbacks MemoryCallbacks{TMemoryFile::Read, TMemoryFile::Seek, nullptr, TMemoryFile::Tell};
+
+// Whether the bytes are an Ogg Vorbis stream at the mixer's rate, with one
+// or two channels: such files are decoded off the main thread.
+bool DecodableHere(const std::vector<uint8_t>& bytes)
+{
+    TMemoryFile file{&bytes};
+    OggVorbis_File vf;
+    if (ov_test_callbacks(&file, &vf, nullptr, 0, MemoryCallbacks) != 0) return false;
+    const vorbis_info* info = ov_info(&vf, -1);
+    const bool ok = info && info->rate == MixerRate && (info->channels == 1 || info->channels == 2);
+    ov_clear(&vf);
+    return ok;
+}
+
+// The whole stream as interleaved 16-bit stereo in the machine's order.
+std::vector<int16_t> DecodeToStereo(const std::vector<uint8_t>& bytes)
+{
+    std::vector<int16_t> out;
+    TMemoryFile file{&bytes};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&file, &vf, nullptr, 0, MemoryCallbacks) != 0) return out;
+    const int channels = ov_info(&vf, -1)->channels;
+    std::vector<char> buf(16384);
+    int section = 0;
+    for (;;) {
+        const long n = ov_read(&vf, buf.data(), static_cast<int>(buf.size()), SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1,
+                               &section);
+        if (n == OV_HOLE) continue;
+        if (n <= 0) break; // the end, or a stream broken further on: keep what was read
+        const size_t samples = static_cast<size_t>(n) / 2;
+        const auto* pcm = reinterpret_cast<const int16_t*>(buf.data());
+        if (channels == 2) {
+            out.insert(out.end(), pcm, pcm + samples);
+        } else {
+            for (size_t i = 0; i < samples; ++i) {
+                out.push_back(pcm[i]);
+                out.push_back(pcm[i]);
+            }
+        }
+    }
+    ov_clear(&vf);
+    return out;
+}
+
+// Decodes on a few threads at once, so the sounds loaded at start-up take
+// about as long as the longest of them.
+std::counting_semaphore<64>& DecodeSlots()
+{
+    static std::counting_semaphore<64> slots(std::clamp<int>(static_cast<int>(std::thread::hardware_concurrency()), 2, 64));
+    return slots;
+}
 
 class TSdlSoundLib final : public TSoundLib {
 public:
@@ -32,7 +119,7 @@ public:
         // The game's sounds are made at 22050 Hz: a mixer at their rate loads
         // them without resampling each one (most of the start-up's time), and
         // SDL converts the mix to the card's rate as it plays.
-        if (Mix_OpenAudioDevice(22050, MIX_DEFAULT_FORMAT, 2, 1024, nullptr, 0) != 0) {
+        if (Mix_OpenAudioDevice(MixerRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
             qv::LogError(std::string("Audio mixer: ") + Mix_GetError());
             Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -47,7 +134,7 @@ public:
     {
         if (!Started) return;
         Mix_HaltChannel(-1);
-        for (auto& [handle, chunk] : Samples) Mix_FreeChunk(chunk);
+        for (auto& [handle, sample] : Samples) Release(*sample);
         Samples.clear();
         Plays.clear();
         Owners.clear();
@@ -68,17 +155,28 @@ public:
     int32_t Sample_LoadFile(const std::string& path, bool /*inMemory*/, int32_t /*flags*/) override
     {
         if (!Started) return slErrNotStarted;
-        const auto bytes = qv::ReadFile(path);
+        auto bytes = qv::ReadFile(path);
         if (!bytes) return slErrFile;
-        SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-        // Closed here: the mixer does not free the stream itself when it
-        // cannot recognise the data. The chunk is decoded whole, so nothing
-        // keeps pointing into Bytes.
-        Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
-        if (rw) SDL_RWclose(rw);
-        if (!chunk) return slErrDecode;
+        auto sample = std::make_unique<TSample>();
+        if (DecodableHere(*bytes)) {
+            // Decoded on another thread; the first use waits for it.
+            sample->Decoding = std::async(std::launch::async, [data = std::move(*bytes)] {
+                DecodeSlots().acquire();
+                std::vector<int16_t> pcm = DecodeToStereo(data);
+                DecodeSlots().release();
+                return pcm;
+            });
+        } else {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+            // Closed here: the mixer does not free the stream itself when it
+            // cannot recognise the data. The chunk is decoded whole, so nothing
+            // keeps pointing into Bytes.
+            sample->Chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+            if (rw) SDL_RWclose(rw);
+            if (!sample->Chunk) return slErrDecode;
+        }
         const int32_t handle = NextHandle++;
-        Samples[handle] = chunk;
+        Samples[handle] = std::move(sample);
         return handle;
     }
 
@@ -131,7 +229,7 @@ public:
         const auto it = Samples.find(sample);
         if (it == Samples.end()) return slErrNoSample;
         HaltSample(sample);
-        Mix_FreeChunk(it->second);
+        Release(*it->second);
         Samples.erase(it);
         return 0;
     }
@@ -141,6 +239,33 @@ private:
         int32_t Play = 0;
         int32_t Sample = 0;
     };
+
+    // A loaded sample: its chunk, or the decoding that will give it.
+    struct TSample {
+        std::future<std::vector<int16_t>> Decoding;
+        std::vector<int16_t> Pcm; // what a chunk made over our own buffer plays
+        Mix_Chunk* Chunk = nullptr;
+    };
+
+    // The chunk, once its decoding has ended; none for a stream with no sound.
+    static Mix_Chunk* ChunkOf(TSample& s)
+    {
+        if (s.Decoding.valid()) {
+            s.Pcm = s.Decoding.get();
+            if (!s.Pcm.empty())
+                s.Chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.Pcm.data()),
+                                            static_cast<Uint32>(s.Pcm.size() * sizeof(int16_t)));
+        }
+        return s.Chunk;
+    }
+
+    static void Release(TSample& s)
+    {
+        if (s.Decoding.valid()) s.Decoding.wait();
+        if (s.Chunk) Mix_FreeChunk(s.Chunk); // a chunk over Pcm leaves the buffer to us
+        s.Chunk = nullptr;
+        s.Pcm.clear();
+    }
 
     static int32_t SetFactor(float& slot, float f)
     {
@@ -161,13 +286,15 @@ private:
         if (!Started) return slErrNotStarted;
         const auto it = Samples.find(sample);
         if (it == Samples.end()) return slErrNoSample;
+        Mix_Chunk* chunk = ChunkOf(*it->second);
+        if (!chunk) return slErrDecode;
         const int ch = FreeChannel();
         if (ch < 0) return slErrNoChannel;
         // Effects and volume stay on a mixer channel from play to play.
         Mix_UnregisterAllEffects(ch);
         Mix_Volume(ch, static_cast<int>(qv::Round(std::clamp(volume, 0, 100) * MIX_MAX_VOLUME / 100.0)));
         place(ch);
-        if (Mix_PlayChannel(ch, it->second, loop ? -1 : 0) < 0) return slErrMixer;
+        if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return slErrMixer;
         if (paused) Mix_Pause(ch);
         const int32_t handle = NextHandle++;
         const Owner old = Owners[static_cast<size_t>(ch)];
@@ -193,7 +320,7 @@ private:
 
     bool Started = false;
     int32_t NextHandle = 1; // shared by samples and plays: no handle is ever handed out twice
-    std::unordered_map<int32_t, Mix_Chunk*> Samples;
+    std::unordered_map<int32_t, std::unique_ptr<TSample>> Samples;
     std::unordered_map<int32_t, int> Plays; // play handle -> mixer channel
     std::vector<Owner> Owners;              // per mixer channel: its last play
     float Rolloff = 1.0f;

@@ -12,9 +12,10 @@
 namespace {
 
 // A second of a 440 Hz tone as Ogg Vorbis, through the data builder's encoder.
-std::vector<uint8_t> EncodeTone()
+std::vector<uint8_t> EncodeTone(int rate = 0)
 {
     qvdata::TWave wave;
+    if (rate) wave.Rate = rate;
     wave.Samples.resize(static_cast<size_t>(wave.Rate));
     for (size_t i = 0; i < wave.Samples.size(); ++i)
         wave.Samples[i] = 0.3f * std::sin(static_cast<float>(i) * 2.0f * 3.14159265f * 440 / wave.Rate);
@@ -86,6 +87,30 @@ TEST(SdlSoundLib, LoadPlayStatusStopUnloadOnTheDummyDevice)
     EXPECT_FLOAT_EQ(factor, 0.003f);
     lib->Free();
     EXPECT_EQ(lib->Sample_Stop(other), slErrNotStarted);
+}
+
+TEST(SdlSoundLib, SoundsAtAnyRateLoadAndPlay)
+{
+    // The game's own rate is decoded on other threads; others take the mixer's way.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    qvtest::TempDir dir;
+    const auto lib = qv::CreateSdlSoundLib();
+    ASSERT_GT(lib->Init(), 0);
+    for (int rate : {22050, 44100, 11025}) {
+        const auto file = dir.Path() / ("tone" + std::to_string(rate) + ".ogg");
+        qv::WriteFileAtomic(file, EncodeTone(rate));
+        const int32_t sample = lib->Sample_LoadFile(file.string(), true, 0);
+        ASSERT_GT(sample, 0) << rate;
+        const int32_t play = lib->Sample_PlayEx(sample, 1, 0, 1, 128, 80, 0, 50);
+        ASSERT_GT(play, 0) << rate;
+        EXPECT_EQ(lib->Channel_Status(play), slPlaying) << rate;
+        EXPECT_EQ(lib->Sample_Unload(sample), 0) << rate;
+    }
+    // A sample unloaded before anything played it is let go whole.
+    const auto file = dir.Path() / "unplayed.ogg";
+    qv::WriteFileAtomic(file, EncodeTone());
+    EXPECT_EQ(lib->Sample_Unload(lib->Sample_LoadFile(file.string(), true, 0)), 0);
+    lib->Free();
 }
 
 TEST(SdlSoundLib, DistanceRuleOnTheMixersScale)
