@@ -39,7 +39,7 @@ double ProcessAge()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     const Clock::time_point start = Clock::now();
     const double ageAtMain = ProcessAge();
@@ -63,6 +63,9 @@ int main()
     const Clock::time_point first = Clock::now();
     std::printf("start-up to the first frame: %.1f ms from main, %.0f ms from the process's start (target 500 ms)\n",
                 Ms(first - start), (ageAtMain * 1000.0) + Ms(first - start));
+
+    // "--first-frame" stops here, for counting the start-up's instructions alone.
+    if (argc > 1 && std::string(argv[1]) == "--first-frame") return 0;
 
     // The intro's ticks and frames, each timed on its own.
     TGame& game = *form.Game;
