@@ -39,6 +39,11 @@ public:
     void LoadFromFile();
     void SaveToFile();
     void CompleteLevel();
+    // School year of the current level (5 for level 25), its place 1..6 in
+    // the year, and level N of a year.
+    int32_t Year() const { return (CurrentLevel - 1) / 6 + 1; }
+    int32_t LevelInYear() const { return (CurrentLevel - 1) % 6 + 1; }
+    static int32_t LevelOf(int32_t year, int32_t n) { return 6 * (year - 1) + n; }
     // The time limit of a level 1..30; 0 outside.
     float GetTimeLimit(int32_t level) const;
     // The progress of level 1..24.

@@ -5,12 +5,20 @@ std::string LoadResString(int32_t id)
     switch (id) {
     case 65264: return "h :";
     case 65265: return " min.";
+    case 65266: return "min ";
+    case 65267: return " sec.";
     case 65268: return "Jan-Feb";
     case 65269: return "Mar-Apr";
     case 65270: return "May-Jun";
     case 65271: return "Jul-Aug";
     case 65272: return "Sep-Oct";
     case 65273: return "Nov-Dec";
+    case 65281: return "Click to Continue. . .";
+    case 65283: return "You are at level ";
+    case 65284: return " of year ";
+    case 65285: return "";
+    case 65286: return "Congratulations! You Have Been Graduated!";
+    case 65287: return "Completed in ";
     case 65291: return "Two ";
     case 65292: return "Three ";
     case 65293: return "Four ";

@@ -14,6 +14,7 @@
 #include "game/screens/uExamScreen.h"
 #include "game/screens/uMainMenu.h"
 #include "game/screens/uMap.h"
+#include "game/screens/ScreenNames.h"
 #include "game/shell/ShellNames.h"
 #include "game/shell/uMouse.h"
 #include "engine/GameSound.h"
@@ -278,4 +279,15 @@ void TGame::SetFairyArrived(bool v)
     if (v) IntroParticles->StartAt({400.0f, 300.0f});
 }
 
-void TGame::RegisterHandlers() {}
+void TGame::RegisterHandlers()
+{
+    auto add = [this](const char* name, void (TGame::*handler)(TQVComponent*, const std::string&)) {
+        GuiEngine->Events.Add(name, [this, handler](TQVComponent* sender, const std::string& event) {
+            (this->*handler)(sender, event);
+        });
+    };
+    add(qv::names::ExamContinueHandler, &TGame::examContinueClick);
+    add(qv::names::ExamMainMenuHandler, &TGame::examMainMenuClick);
+    add(qv::names::ExamLeftHandler, &TGame::btExamLeftClick);
+    add(qv::names::ExamRightHandler, &TGame::btExamRightClick);
+}

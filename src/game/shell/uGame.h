@@ -195,6 +195,12 @@ public:
     // Registers the GUI event handlers by name.
     void RegisterHandlers();
 
+    // Handlers of the exam screen's buttons.
+    void examContinueClick(TQVComponent* sender, const std::string& eventName);
+    void examMainMenuClick(TQVComponent* sender, const std::string& eventName);
+    void btExamLeftClick(TQVComponent* sender, const std::string& eventName);
+    void btExamRightClick(TQVComponent* sender, const std::string& eventName);
+
 private:
     void InitSound();
     // The per-state parts of the tick and the frame.
