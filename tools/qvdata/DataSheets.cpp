@@ -1,10 +1,13 @@
 #include "DataSheets.h"
 
+#include <png.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace qvdata {
 
@@ -53,6 +56,51 @@ uint8_t TPixels::AlphaAt(int x, int y) const
     return static_cast<uint8_t>(px >> 24);
 }
 
+namespace {
+
+void PngWrite(png_structp png, png_bytep data, png_size_t length)
+{
+    if (std::fwrite(data, 1, length, static_cast<std::FILE*>(png_get_io_ptr(png))) != length)
+        png_error(png, "the file cannot be written");
+}
+
+void PngFlush(png_structp) {}
+
+// libpng reports failures by a long jump back here: nothing in this frame
+// needs destroying, and Row is the caller's.
+bool WritePng(std::FILE* out, png_structp png, png_infop info, cairo_surface_t* s, int w, int h, uint8_t* row)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, out, PngWrite, PngFlush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, PNG_COLOR_TYPE_RGB_ALPHA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Fast rather than small: the build runs on every change of the sources.
+    png_set_compression_level(png, 2);
+    png_set_filter(png, 0, PNG_FILTER_SUB | PNG_FILTER_UP);
+    png_write_info(png, info);
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y) {
+        // Cairo keeps premultiplied ARGB words; PNG wants straight RGBA bytes.
+        for (int x = 0; x < w; ++x) {
+            uint32_t px;
+            std::memcpy(&px, data + y * stride + 4 * x, 4);
+            const uint32_t a = px >> 24;
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t v = (px >> (16 - 8 * k)) & 255;
+                row[4 * x + k] = static_cast<uint8_t>(a == 0 ? 0 : std::min<uint32_t>(255, (v * 255 + a / 2) / a));
+            }
+            row[4 * x + 3] = static_cast<uint8_t>(a);
+        }
+        png_write_row(png, row);
+    }
+    png_write_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
 void TPixels::SavePng(const fs::path& file) const
 {
     fs::create_directories(file.parent_path());
@@ -60,8 +108,18 @@ void TPixels::SavePng(const fs::path& file) const
     // clash the media description then reports) must not share a file.
     static std::atomic<unsigned> saves{0};
     const fs::path tmp = file.string() + "." + std::to_string(saves++) + ".tmp";
-    if (cairo_surface_write_to_png(S, tmp.c_str()) != CAIRO_STATUS_SUCCESS)
+    std::FILE* out = std::fopen(tmp.c_str(), "wb");
+    if (!out) throw EDataError(file, "the picture cannot be written");
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<uint8_t> row(static_cast<size_t>(W) * 4);
+    bool ok = png && info && WritePng(out, png, info, S, W, H, row.data());
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    ok = std::fclose(out) == 0 && ok;
+    if (!ok) {
+        fs::remove(tmp);
         throw EDataError(file, "the picture cannot be written");
+    }
     fs::rename(tmp, file);
 }
 
