@@ -544,9 +544,19 @@ void PaintStairs(TScene& s)
         // Step k from the bottom; each runs back from its front edge.
         const double top = y + h - (k + 1) * sh;
         const double sx = up_left ? x : x + k * sw, swidth = w - k * sw;
-        FillVertical(c, sx, top, swidth, sh, stone.Scaled(1.1), stone.Scaled(0.65));
-        StrokeLine(c, sx, top + 0.5, sx + swidth, top + 0.5, stone.Scaled(1.4), 1.5);
-        if (s.Element->contains("name")) s.Surface(sx + 4, sx + swidth - 4, top + 2, std::to_string(steps - k));
+        FillVertical(c, sx, top, swidth, sh, stone.Scaled(0.85), stone.Scaled(0.55));
+        // The tread seen from a little above, and the worn front edge.
+        FillVertical(c, sx, top, swidth, std::min(8.0, sh * 0.3), stone.Scaled(1.25), stone.Scaled(1.0));
+        StrokeLine(c, sx, top + 0.5, sx + swidth, top + 0.5, stone.Scaled(1.5), 1.5);
+        SoftShadow(c, sx, top + std::min(8.0, sh * 0.3), swidth, 8, 0.35);
+        for (int j = 0; j < 3; ++j) {
+            SetColour(c, stone.Scaled(0.45).WithAlpha(0.4));
+            cairo_rectangle(c, sx + s.Random(0, swidth - 12), top + s.Random(8, sh - 3), s.Random(4, 12), 1.2);
+            cairo_fill(c);
+        }
+        // Objects stand on the tread the step above leaves free.
+        const double tx = up_left ? x + w - (k + 1) * sw : x + k * sw;
+        if (s.Element->contains("name")) s.Surface(tx + 3, tx + sw - 3, top + 2, std::to_string(steps - k));
     }
 }
 

@@ -321,7 +321,7 @@ void PaintBarrel(TScene& s)
     cairo_curve_to(c, x + w * 1.04, y + h * 0.6, x + w * 1.04, y + h * 0.4, x + w * 0.94, y + ry);
     cairo_close_path(c);
     cairo_save(c);
-    cairo_clip_preserve(c);
+    cairo_clip(c);
     FillCylinder(c, x - 4, y, w + 8, h + ry, wood, 0.35);
     for (int k = 1; k < 7; ++k) StrokeLine(c, x + w * k / 7, y, x + w * k / 7, y + h + ry, wood.Scaled(0.4), 1);
     for (const double hy : {0.18, 0.38, 0.62, 0.82})
@@ -1024,6 +1024,35 @@ void PaintPile(TScene& s)
     }
 }
 
+// A wine rack: a wooden lattice with the ends of bottles in its cells.
+void PaintRack(TScene& s)
+{
+    cairo_t* c = s.C;
+    const double x = s.Num("x"), y = s.Num("y"), w = s.Num("w"), h = s.Num("h");
+    const int cols = s.Int("cols", 6), rows = s.Int("rows", 4);
+    const TColour wood = s.Col("colour", "#5a3a22");
+    SetColour(c, {0, 0, 0, 0.4});
+    cairo_rectangle(c, x + 5, y + 5, w, h);
+    cairo_fill(c);
+    FillVertical(c, x, y, w, h, wood.Scaled(0.3), wood.Scaled(0.2));
+    const double cw = w / cols, ch = h / rows;
+    for (int i = 0; i < cols; ++i)
+        for (int j = 0; j < rows; ++j) {
+            if (s.Rnd.Random(4) == 0) continue;
+            const double bx = x + cw * (i + 0.5), by = y + ch * (j + 0.5), r = std::min(cw, ch) * 0.32;
+            const TColour glass = s.Colour(s.Rnd.Random(3) ? "#1e3a24" : "#3a1a1e");
+            RadialGradient(c, bx - r * 0.3, by - r * 0.3, r * 1.2, glass.Scaled(2.2), glass.Scaled(0.6));
+            cairo_arc(c, bx, by, r, 0, 2 * Pi);
+            cairo_fill(c);
+            SetColour(c, s.Colour("#b09060"));
+            cairo_arc(c, bx, by, r * 0.35, 0, 2 * Pi);
+            cairo_fill(c);
+        }
+    for (int i = 0; i <= cols; ++i) FillCylinder(c, x + i * cw - 3, y, 6, h, wood, 0.4);
+    for (int j = 0; j <= rows; ++j) FillVertical(c, x, y + j * ch - 3, w, 6, wood.Scaled(1.2), wood.Scaled(0.6));
+    s.Surface(x + 2, x + w - 2, y - 2);
+}
+
 } // namespace
 
 void AddFurniturePainters(std::map<std::string, TElementPainter>& m)
@@ -1055,6 +1084,7 @@ void AddFurniturePainters(std::map<std::string, TElementPainter>& m)
     m["lectern"] = PaintLectern;
     m["furnace"] = PaintFurnace;
     m["pile"] = PaintPile;
+    m["rack"] = PaintRack;
 }
 
 } // namespace qvdata

@@ -122,7 +122,7 @@ void PaintTree(TScene& s)
     cairo_curve_to(c, x + w * 0.5, y - h * 0.12, x + w * 0.4, y - 6, x + w * 0.9, y);
     cairo_close_path(c);
     cairo_save(c);
-    cairo_clip_preserve(c);
+    cairo_clip(c);
     FillCylinder(c, x - w, y - h, 2 * w, h, bark, 0.3);
     // Bark furrows.
     for (int k = 0; k < 9; ++k) {
@@ -241,7 +241,7 @@ void PaintStump(TScene& s)
     cairo_curve_to(c, cx + w / 2, y + h * 0.6, cx + w * 0.45, y + h - 8, cx + w * 0.7, y + h);
     cairo_close_path(c);
     cairo_save(c);
-    cairo_clip_preserve(c);
+    cairo_clip(c);
     FillCylinder(c, cx - w * 0.7, y, w * 1.4, h, bark, 0.3);
     for (int k = 0; k < 6; ++k) StrokeLine(c, cx + s.Random(-w * 0.4, w * 0.4), y, cx + s.Random(-w * 0.5, w * 0.5), y + h, bark.Scaled(0.4), 1.5);
     cairo_restore(c);
