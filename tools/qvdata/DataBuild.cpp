@@ -6,6 +6,8 @@
 #include "DataScenes.h"
 #include "DataSheets.h"
 #include "DataSound.h"
+#include "DataStory.h"
+#include "DataStoryArt.h"
 #include "QvData.h"
 
 #include "game/shell/ShellNames.h"
@@ -276,6 +278,27 @@ void TShellBuild::Finish(TMediaXml& media, TBuildResult& result)
     }
 }
 
+// The faces and balloon of the story, and the exam screen's and the
+// calendar's pictures and paths.
+void RecordScreenArt(std::vector<TArtSource> art, const fs::path& out, TMediaXml& media, TBuildResult& result)
+{
+    for (TArtSource& a : art) {
+        const TSource src{a.File};
+        for (const TArtSheet& s : a.Sheets) {
+            WriteSheet(src, s.Sheet, s.Name, "screens", out, media, result);
+            if (!s.PatternList.empty())
+                qv::SavePatternList(out / "data" / "patterns" / (s.PatternList + ".txt"), s.Sheet.Patterns);
+        }
+        for (const TArtPicture& p : a.Pictures) {
+            const std::string texture = ImageTexture(p.Name);
+            media.Image(src, "screens", p.Name, texture);
+            p.Pixels.SavePng(out / texture);
+            result.Pictures.push_back({p.Name, texture});
+        }
+        for (const TArtPath& p : a.Paths) WriteBytes(out / "paths" / (p.Name + ".qvpth"), p.Path->SaveToBytes());
+    }
+}
+
 void BuildParticleImages(const fs::path& file, const fs::path& out, TMediaXml& media, TBuildResult& result)
 {
     const TSource src{file};
@@ -473,17 +496,21 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         TMediaXml media;
         // Started first: painted meanwhile, recorded after the fonts.
         std::optional<TShellBuild> shell;
+        auto screenArt = std::async(std::launch::async, [&] { return PaintScreenArt(content, palette); });
         WithSource(content / "shell.json", [&] { shell.emplace(content / "shell.json", palette, out); });
         WithSource(content / "skin.json", [&] { BuildSkin(content / "skin.json", palette, out, media, result); });
         WithSource(content / "particle_images.json",
                    [&] { BuildParticleImages(content / "particle_images.json", out, media, result); });
         WithSource(content / "objects.json", [&] { BuildObjects(content / "objects.json", out, media, result); });
         WithSource(content / "fonts.json", [&] { BuildFonts(content / "fonts.json", out, media, result); });
+        RecordScreenArt(screenArt.get(), out, media, result);
         WithSource(content / "shell.json", [&] { shell->Finish(media, result); });
         BuildParticleEffects(content / "particles", out, media.Names.Images);
         BuildLayouts(content / "layouts", out, media.Names);
         BuildPaths(content / "paths", out);
         WriteText(out / "quorvale.xml", media.Text());
+        BuildStory(content / "dialogs", out, media.Names);
+        CheckScreenNames(content, out, media.Names);
     } catch (...) {
         if (sounds.valid()) sounds.wait();
         throw;

@@ -97,12 +97,18 @@ private:
             w->EnableDrag = false;
         } else if (auto* b = dynamic_cast<TQVImageButton*>(c)) {
             b->Image = Image(item);
-            // A button set's cells are named <cells>_normal, _hover, _down and _disabled.
-            const std::string cells = Src.Str(item, "cells");
-            b->PatternNormal = Cell(b->Image, cells + "_normal");
-            b->PatternHover = Cell(b->Image, cells + "_hover");
-            b->PatternDown = Cell(b->Image, cells + "_down");
-            b->PatternDisabled = Cell(b->Image, cells + "_disabled");
+            // A button set's cells are named <cells>_normal, _hover, _down and
+            // _disabled; a button that only shows a picture names one "cell".
+            if (item.contains("cell")) {
+                b->PatternNormal = b->PatternHover = b->PatternDown = b->PatternDisabled =
+                    Cell(b->Image, Src.Str(item, "cell"));
+            } else {
+                const std::string cells = Src.Str(item, "cells");
+                b->PatternNormal = Cell(b->Image, cells + "_normal");
+                b->PatternHover = Cell(b->Image, cells + "_hover");
+                b->PatternDown = Cell(b->Image, cells + "_down");
+                b->PatternDisabled = Cell(b->Image, cells + "_disabled");
+            }
             b->Caption = item.value("caption", "");
             b->OnClick = item.value("onclick", "");
             b->Enabled = Src.Bool(item, "enabled", true);
