@@ -8,7 +8,6 @@
 #include "engine/GfxSpriteEngine.h"
 #include "platform/Files.h"
 #include "platform/GfxDevice.h"
-#include "platform/Log.h"
 #include "platform/Numbers.h"
 
 #include <array>
@@ -54,7 +53,8 @@ bool BigGoldDot(int32_t i)
 
 That::That(TCalendar* calendar) : TSpriteExPattern(nullptr), Path(std::make_unique<TQVPath>()), Calendar(calendar)
 {
-    qv::LoadScreenPath(*Path, qv::names::HatPath);
+    Path->LoadFromFile(qv::DataPath(qv::names::HatPath));
+    Path->Looped = false;
 }
 
 void That::SetLevelPath()
@@ -88,15 +88,12 @@ void That::DoDraw()
 TCalendar::TCalendar(TGfxDevice* device, TGame* game)
     : TTelaAtiva(game), GoldPath(std::make_unique<TQVPath>()), Device(device)
 {
-    qv::LoadScreenPath(*GoldPath, qv::names::GoldPath);
+    GoldPath->LoadFromFile(qv::DataPath(qv::names::GoldPath));
+    GoldPath->Looped = false;
     ReadyClock = 0.0f;
     Sheet = new TSpriteExPatternWithOutDoDraw(game->SpriteEngine.get());
     Sheet->SetImageName(qv::names::CalendarImage);
-    try {
-        Sheet->LoadPatterns(qv::names::CalendarPatterns);
-    } catch (const std::exception& e) {
-        qv::LogError(e.what());
-    }
+    Sheet->LoadPatterns(qv::names::CalendarPatterns);
     Hat = std::make_unique<That>(this);
 }
 

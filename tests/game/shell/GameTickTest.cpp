@@ -3,6 +3,7 @@
 #include "GameHarness.h"
 
 #include "game/rooms/uPlayer.h"
+#include "game/screens/UDialogs.h"
 #include "game/screens/uMainMenu.h"
 #include "game/shell/ShellNames.h"
 #include "gui/QVControls.h"
@@ -90,7 +91,11 @@ TEST(GameTick, TheDiplomaWaitsForAPressAndLeadsToTheCredits)
     g.Player->Name = "Ann";
     g.StartEnding();
     EXPECT_EQ(g.State, gsEnding);
-    // With no dialog left the ending picture fades out; at 0 the diploma follows.
+    // A held button lets the ending's story through; with no dialog left the
+    // ending picture fades out, and at 0 the diploma follows.
+    g.MouseDown = true;
+    ASSERT_TRUE(h.RunUntil([&] { return !g.StoryDialogs->IsRunning(); }, 6000, false));
+    g.MouseDown = false;
     ASSERT_TRUE(h.RunUntil([&] { return g.State == gsDiploma; }, 600, false));
     int rising = 0;
     while (!g.DiplomaClosing && rising < 400) {
