@@ -35,6 +35,32 @@ std::filesystem::path OutputFolder()
 
 } // namespace
 
+::testing::AssertionResult MatchesReference(const qv::TPixels& frame, const std::string& name, double maxOff)
+{
+    const std::filesystem::path reference = qvtest::TestDataDir() / "game" / (name + ".png");
+    if (std::getenv("QV_WRITE_REFERENCE")) {
+        std::filesystem::create_directories(reference.parent_path());
+        qv::SavePng(reference, frame);
+    }
+    const auto expected = qv::LoadPng(reference);
+    if (!expected) return ::testing::AssertionFailure() << "no reference " << reference;
+    if (expected->Width != frame.Width || expected->Height != frame.Height)
+        return ::testing::AssertionFailure() << "the frame is not the reference's size";
+    size_t off = 0;
+    for (size_t i = 0; i + 3 < frame.Rgba.size(); i += 4)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(frame.Rgba[i + c]) - int(expected->Rgba[i + c])) > 24) {
+                ++off;
+                break;
+            }
+    const double fraction = static_cast<double>(off) / (frame.Rgba.size() / 4);
+    if (fraction <= maxOff) return ::testing::AssertionSuccess();
+    const std::filesystem::path actual = OutputFolder() / (name + "-actual.png");
+    qv::SavePng(actual, frame);
+    return ::testing::AssertionFailure() << fraction * 100 << "% of the pixels differ from " << reference
+                                         << "; the frame is in " << actual;
+}
+
 std::vector<uint8_t> WindowedSettings(const std::string& player)
 {
     TGameSettings s;

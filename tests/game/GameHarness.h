@@ -10,6 +10,8 @@
 #include "platform/SoundLibFake.h"
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -43,6 +45,12 @@ struct THarnessOptions {
     // The program folder; the built one unless given.
     std::filesystem::path ProgramFolder;
 };
+
+// A frame against the reference picture tests/data/game/<name>.png: it
+// matches when at most MaxOff of its pixels differ by more than a small
+// step in some channel (particles and filtering vary a little). With
+// QV_WRITE_REFERENCE set the frame becomes the reference.
+::testing::AssertionResult MatchesReference(const qv::TPixels& frame, const std::string& name, double maxOff = 0.01);
 
 // A windowed settings record with full volumes and no player, for tests
 // that do not care about the first start.

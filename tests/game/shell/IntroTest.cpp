@@ -30,7 +30,10 @@ TEST(Intro, PlaysTheFairyTheLogoAndTheSplashIntoTheMainMenu)
         h.Ticks(1);
         if (g.State == gsIntro) ++frameTicks[g.LogoFrame];
         else splashAt = g.Ticks;
-        if (g.LogoFrame == 4 && frameTicks[4] == 60) h.SaveFrame("intro-logo");
+        if (g.LogoFrame == 4 && frameTicks[4] == 60) {
+            h.SaveFrame("intro-logo");
+            EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "intro-logo", 0.02));
+        }
         if (g.DustDone && frameTicks[4] == 20) h.SaveFrame("intro-dust");
     }
     ASSERT_EQ(g.State, gsSplash);
@@ -44,7 +47,9 @@ TEST(Intro, PlaysTheFairyTheLogoAndTheSplashIntoTheMainMenu)
     uint64_t menuAt = 0;
     while (g.State == gsSplash && g.Ticks < splashAt + 600) {
         h.Ticks(1);
-        if (g.Ticks == splashAt + 90) h.SaveFrame("splash");
+        if (g.Ticks == splashAt + 90) {
+            EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "splash"));
+        }
     }
     menuAt = g.Ticks;
     EXPECT_EQ(g.State, gsMainMenu);
