@@ -71,6 +71,13 @@ std::vector<uint8_t> WindowedSettings(const std::string& player)
     return qv::SettingsToBytes(s);
 }
 
+THarnessOptions Windowed(const std::string& player)
+{
+    THarnessOptions o;
+    o.Settings = WindowedSettings(player);
+    return o;
+}
+
 TGameHarness::TGameHarness(const THarnessOptions& options)
     : SavedProgram(qv::ProgramFolder()), SavedUser(qv::UserDataFolder())
 {

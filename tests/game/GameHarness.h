@@ -55,6 +55,8 @@ struct THarnessOptions {
 // A windowed settings record with full volumes and no player, for tests
 // that do not care about the first start.
 std::vector<uint8_t> WindowedSettings(const std::string& player = "");
+// Options with those settings.
+THarnessOptions Windowed(const std::string& player = "");
 
 class TGameHarness {
 public:

@@ -12,15 +12,10 @@
 
 using gametest::TGameHarness;
 using gametest::THarnessOptions;
+using gametest::Windowed;
 
 namespace {
 
-THarnessOptions Windowed()
-{
-    THarnessOptions o;
-    o.Settings = gametest::WindowedSettings();
-    return o;
-}
 
 // Counts the fade's notifications: each one ends the screen change the
 // game is told of, which the counter then starts again.

@@ -13,15 +13,10 @@
 
 using gametest::TGameHarness;
 using gametest::THarnessOptions;
+using gametest::Windowed;
 
 namespace {
 
-THarnessOptions Windowed()
-{
-    THarnessOptions o;
-    o.Settings = gametest::WindowedSettings();
-    return o;
-}
 
 // A control that counts its drawings, and can fail in them.
 class TProbe : public TQVComponent {

@@ -14,15 +14,10 @@
 
 using gametest::TGameHarness;
 using gametest::THarnessOptions;
+using gametest::Windowed;
 
 namespace {
 
-THarnessOptions Windowed()
-{
-    THarnessOptions o;
-    o.Settings = gametest::WindowedSettings();
-    return o;
-}
 
 int Count(const std::vector<std::string>& v, const std::string& s) { return static_cast<int>(std::count(v.begin(), v.end(), s)); }
 

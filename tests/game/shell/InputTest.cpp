@@ -16,15 +16,10 @@
 
 using gametest::TGameHarness;
 using gametest::THarnessOptions;
+using gametest::Windowed;
 
 namespace {
 
-THarnessOptions Windowed()
-{
-    THarnessOptions o;
-    o.Settings = gametest::WindowedSettings();
-    return o;
-}
 
 // A control that records the presses the GUI gives it.
 class TPressProbe : public TQVComponent {
