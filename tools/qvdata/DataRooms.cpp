@@ -467,6 +467,14 @@ TBuiltRoom BuildRoom(const TShared& sh, const TFace& emoji, const std::string& r
             if (o.Decoy && kindSet.count(o.Display))
                 src.Fail("decoy \"" + o.Name + "\" answers to the findable kind \"" + o.Display +
                          "\": a click on it would count as finding one");
+        // Nor may it look like one: the player could not tell them apart.
+        std::map<std::string, std::string> findablePictures;
+        for (const TObject& o : objs)
+            if (o.Findable()) findablePictures.emplace(o.Picture, o.Display);
+        for (const TObject& o : objs)
+            if (o.Decoy && findablePictures.count(o.Picture))
+                src.Fail("decoy \"" + o.Name + "\" shows picture \"" + o.Picture + "\" like the findable kind \"" +
+                         findablePictures[o.Picture] + "\": the player could not tell them apart");
         if (room.Kinds.size() < static_cast<size_t>(MinKinds))
             src.Fail("the room has " + std::to_string(room.Kinds.size()) +
                      " findable kinds: a new game draws 8 different ones from every room");

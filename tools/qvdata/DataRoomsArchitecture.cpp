@@ -401,7 +401,8 @@ void PaintWindow(TScene& s)
             l.Colour = {0.65, 0.75, 1, 1};
             l.Shaft = {{x, y + h * 0.3}, {x + w, y + h * 0.3}};
             if (!q.is_array() || q.size() != 2) s.Fail("\"shaft\" must give the two far corners [[x, y], [x, y]]");
-            for (const json& p : q) {
+            // Round the quadrangle: the far right corner, then the far left.
+            for (const json& p : {q[1], q[0]}) {
                 if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
                     s.Fail("\"shaft\" must give the two far corners [[x, y], [x, y]]");
                 l.Shaft.emplace_back(p[0].get<double>(), p[1].get<double>());
@@ -614,21 +615,40 @@ void PaintFireplace(TScene& s)
             cairo_fill(c);
             cairo_restore(c);
         }
-        for (int k = 0; k < 7; ++k) {
-            const double fx = ox + ow * (0.2 + 0.6 * k / 6), fh = oh * s.Random(0.35, 0.7);
-            cairo_move_to(c, fx - 10, oy + oh - 6);
-            cairo_curve_to(c, fx - 12, oy + oh - fh * 0.5, fx + s.Random(-6, 6), oy + oh - fh * 0.8, fx + s.Random(-4, 4),
-                           oy + oh - fh);
-            cairo_curve_to(c, fx + 6, oy + oh - fh * 0.6, fx + 12, oy + oh - fh * 0.4, fx + 10, oy + oh - 6);
-            cairo_close_path(c);
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, oy + oh - fh, 0, oy + oh);
-            cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.5, 0.1, 0.0);
-            cairo_pattern_add_color_stop_rgba(g, 0.4, 1, 0.6, 0.15, 0.8);
-            cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.92, 0.5, 0.95);
-            cairo_set_source(c, g);
-            cairo_pattern_destroy(g);
-            cairo_fill(c);
+        // Tongues of flame: a wide orange layer behind, then narrower and
+        // brighter ones, each leaning its own way.
+        const double base = oy + oh - 8;
+        for (int layer = 0; layer < 3; ++layer) {
+            const int n = 5 + layer * 2;
+            for (int k = 0; k < n; ++k) {
+                const double t = (k + 0.5) / n, fx = ox + ow * (0.18 + 0.64 * t) + s.Random(-4, 4);
+                const double middle = 1 - std::abs(t - 0.5) * 1.4;
+                const double fh = oh * (0.25 + 0.45 * middle) * (1 - layer * 0.22) * s.Random(0.75, 1.1);
+                const double fw = ow * (0.16 - layer * 0.035) * s.Random(0.8, 1.2), lean = s.Random(-0.35, 0.35) * fw;
+                cairo_move_to(c, fx - fw, base);
+                cairo_curve_to(c, fx - fw * 1.1, base - fh * 0.45, fx + lean - fw * 0.3, base - fh * 0.7, fx + lean * 2, base - fh);
+                cairo_curve_to(c, fx + lean + fw * 0.4, base - fh * 0.65, fx + fw * 1.1, base - fh * 0.4, fx + fw, base);
+                cairo_close_path(c);
+                cairo_pattern_t* g = cairo_pattern_create_linear(0, base - fh, 0, base);
+                const double a = 0.55 + 0.15 * layer;
+                if (layer == 0) {
+                    cairo_pattern_add_color_stop_rgba(g, 0, 0.8, 0.2, 0.05, 0.0);
+                    cairo_pattern_add_color_stop_rgba(g, 0.5, 0.95, 0.35, 0.08, a);
+                    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.55, 0.15, a);
+                } else {
+                    cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.6, 0.15, 0.0);
+                    cairo_pattern_add_color_stop_rgba(g, 0.45, 1, 0.75, 0.25, a);
+                    cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.95, 0.65, a);
+                }
+                cairo_set_source(c, g);
+                cairo_pattern_destroy(g);
+                cairo_fill(c);
+            }
         }
+        // Embers glowing under the logs.
+        RadialGradient(c, ox + ow / 2, base + 4, ow * 0.45, {1, 0.6, 0.2, 0.8}, {0.6, 0.1, 0.0, 0});
+        cairo_rectangle(c, ox, base - 20, ow, 30);
+        cairo_fill(c);
         s.Light(ox + ow / 2, oy + oh * 0.7, s.Num("glow", 320), s.Pal["candle"], 0.95, 0.45);
     }
     cairo_restore(c);
@@ -797,7 +817,8 @@ void PaintMirror(TScene& s)
     cairo_fill(c);
     cairo_restore(c);
     path(-f);
-    FillVertical(c, x - f, y - f, w + 2 * f, h + 2 * f, s.Pal["gold_light"], s.Pal["gold_dark"]);
+    VerticalGradient(c, y - f, y + h + f, s.Pal["gold_light"], s.Pal["gold_dark"]);
+    cairo_fill(c);
     // Beads along the frame.
     for (int k = 0; k < 40; ++k) {
         const double a = 2 * Pi * k / 40;

@@ -160,6 +160,10 @@ void PaintTree(TScene& s)
             cairo_close_path(c);
             VerticalGradient(c, by - 12, by + 14, bark.Scaled(1.4), bark.Scaled(0.6));
             cairo_fill(c);
+            // Twigs and a tuft of leaves at the tip.
+            StrokeLine(c, x + reach * 0.8, by - 4, x + reach * 0.95, by - 26, bark.Scaled(1.2), 2);
+            StrokeLine(c, x + reach * 0.6, by - 2, x + reach * 0.7, by - 20, bark.Scaled(1.2), 1.5);
+            if (kind == "oak") Foliage(s, ex, ey - 16, std::abs(reach) * 0.3, 16, leaf, 10);
             ++n;
             const double sx0 = std::min(x + reach * 0.25, x + reach * 0.75), sx1 = std::max(x + reach * 0.25, x + reach * 0.75);
             s.Surface(sx0, sx1, by - 6, "_branch" + std::to_string(n));
