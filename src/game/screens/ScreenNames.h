@@ -4,6 +4,8 @@
 // patterns drawn by name, fonts, paths, layouts and their controls, handlers,
 // sounds, music and dialog files. The data builder includes this header too
 // and refuses a build that lacks one.
+#include "game/shell/ShellNames.h"
+
 #include <array>
 
 namespace qv::names {
@@ -94,13 +96,13 @@ inline constexpr std::array<const char*, 4> ScreenPaths{ItemOpenPath, ItemCloseP
 inline constexpr const char* ItemInSound = "pop_up_message2_in.ogg";
 inline constexpr const char* ItemOutSound = "pop_up_message2_out.ogg";
 inline constexpr const char* LetterSound = "letter_out_of_envelope.ogg";
-inline constexpr const char* ExamClickSound = "button_click.ogg";
 // The room loops the screens between levels stop.
 inline constexpr std::array<const char*, 3> LevelLoops{"bubbling_cauldren_loop.ogg", "fire_loop.ogg",
                                                        "fairy_in_cage_loop.ogg"};
-inline constexpr std::array<const char*, 4> ScreenSounds{ItemInSound, ItemOutSound, LetterSound, ExamClickSound};
-inline constexpr const char* ExamMusic = "Qz_Loading_Screen.ogg";
-inline constexpr const char* MainMenuMusic = "Qz Menu Extended Version.ogg";
+inline constexpr std::array<const char*, 3> ScreenSounds{ItemInSound, ItemOutSound, LetterSound};
+// The music of the report, and of the menu its button returns to.
+inline constexpr const char* ExamMusic = LoadingMusic;
+inline constexpr const char* MainMenuMusic = MenuMusic;
 
 // The level stories, in "Dialogs\": the story of current level L (1..25) is entry L - 1.
 inline constexpr std::array<const char*, 25> LevelStories{

@@ -6,6 +6,7 @@
 #include "game/screens/UDialogs.h"
 #include "game/screens/uCarta.h"
 #include "game/shell/GameText.h"
+#include "game/shell/ShellNames.h"
 #include "game/shell/uGame.h"
 #include "game/shell/uMouse.h"
 #include "engine/GfxSpriteEngine.h"

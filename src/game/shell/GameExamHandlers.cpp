@@ -40,7 +40,7 @@ void TGame::examContinueClick(TQVComponent*, const std::string&)
             Calendar->Show();
         }
     }
-    PlaySound(n::ExamClickSound);
+    PlaySound(n::ClickSound);
 }
 
 void TGame::examMainMenuClick(TQVComponent*, const std::string&)
@@ -56,7 +56,7 @@ void TGame::examMainMenuClick(TQVComponent*, const std::string&)
         label->Caption = Player->Name;
     MainMenu->Show();
     PlayMusic(n::MainMenuMusic);
-    PlaySound(n::ExamClickSound);
+    PlaySound(n::ClickSound);
 }
 
 void TGame::btExamLeftClick(TQVComponent*, const std::string&)
@@ -66,7 +66,7 @@ void TGame::btExamLeftClick(TQVComponent*, const std::string&)
         --Player->ExamYear;
         ExamScreen->ShowExamYear();
     }
-    PlaySound(qv::names::ExamClickSound);
+    PlaySound(qv::names::ClickSound);
 }
 
 void TGame::btExamRightClick(TQVComponent*, const std::string&)
@@ -76,5 +76,5 @@ void TGame::btExamRightClick(TQVComponent*, const std::string&)
         ++Player->ExamYear;
         ExamScreen->ShowExamYear();
     }
-    PlaySound(qv::names::ExamClickSound);
+    PlaySound(qv::names::ClickSound);
 }

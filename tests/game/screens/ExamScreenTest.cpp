@@ -6,6 +6,7 @@
 #include "game/screens/uExamScreen.h"
 #include "game/screens/uMainMenu.h"
 #include "game/screens/uMap.h"
+#include "game/shell/ShellNames.h"
 #include "gui/QVControls.h"
 #include "platform/Files.h"
 
@@ -338,7 +339,7 @@ TEST(ExamScreen, ItsButtonsReplaceTheLayoutTheyLiveIn)
     EXPECT_NO_THROW(g.GuiEngine->FindComponent(qv::names::WelcomeBack));
     EXPECT_TRUE(g.GuiEngine->FindComponent(qv::names::WelcomeBack)->Visible) << "the player has a name";
     EXPECT_EQ(Control<TQVCustomLabel>(g, qv::names::ActivePlayer).Caption, "Anna");
-    EXPECT_EQ(Count(h.NewSounds(), qv::names::ExamClickSound), 1);
+    EXPECT_EQ(Count(h.NewSounds(), qv::names::ClickSound), 1);
     h.Ticks(2);
 
     // A level not begun goes on through the calendar and is marked begun.
