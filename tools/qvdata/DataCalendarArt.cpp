@@ -567,7 +567,7 @@ void Trail(cairo_t* c, const TTrail& t, double step, const TPalette& pal)
     }
 }
 
-TPixels PaintBackground(const TTrail& trail, double step, const TPalette& pal)
+TPixels PaintBackground(const TTrail& trail, double step, const std::vector<TPoint>& labels, const TPalette& pal)
 {
     TPixels px(static_cast<int>(W), static_cast<int>(H));
     TPainter c(px);
@@ -612,7 +612,7 @@ TPixels PaintBackground(const TTrail& trail, double step, const TPalette& pal)
     Label(c, italic, 12, "The Dark Forest", 110, 118, ink);
     Label(c, italic, 11, "the Old Oak", oak.X, oak.Y + 20, ink);
     Label(c, italic, 12, "Quorvale", 405, 350, ink);
-    Label(c, italic, 11, "Mirror Lake", 640, 462, ink);
+    Label(c, italic, 11, "Mirror Lake", 612, 408, ink);
     Label(c, italic, 11, "the Gardens", 400, 484, ink);
     Label(c, italic, 11, "the Hills", 640, 40, ink);
     // The title in a cartouche at the top.
@@ -624,16 +624,10 @@ TPixels PaintBackground(const TTrail& trail, double step, const TPalette& pal)
     cairo_stroke(c);
     Label(c, bold, 18, "The School Year", 400, 42, Rgb(0x7a1e28));
     Label(c, italic, 10.5, "the golden path of Quorvale", 400, 57, ink);
-    // Each year's ribbon just outside the trail at its first dot, the summers named along the dashes.
+    // Each year's ribbon beside its first dot, the summers named along the dashes.
     const char* names[4] = {"Year One", "Year Two", "Year Three", "Year Four"};
+    for (int y = 0; y < 4; ++y) YearRibbon(c, bold, names[y], labels[static_cast<size_t>(y)].X, labels[static_cast<size_t>(y)].Y, pal);
     const TPoint centre{405, 300};
-    for (int y = 0; y < 4; ++y) {
-        const TPoint p = trail.At(YearStart[y] * step);
-        const double dx = p.X - centre.X, dy = p.Y - centre.Y, len = std::hypot(dx, dy);
-        const double out = y == 0 ? 0 : 34;
-        const TPoint at{p.X + dx / len * out + (y == 0 ? 62 : 0), p.Y + dy / len * out + (y == 0 ? 14 : 0)};
-        YearRibbon(c, bold, names[y], std::clamp(at.X, 70.0, 730.0), std::clamp(at.Y, 80.0, 530.0), pal);
-    }
     for (double s : {15.0, 47.0}) {
         const TPoint p = trail.At(s * step);
         const double dx = p.X - centre.X, dy = p.Y - centre.Y, len = std::hypot(dx, dy);
@@ -735,7 +729,8 @@ std::unique_ptr<TQVPath> KeysAt(const std::string& name, const TTrail& trail, do
 
 TArtSource PaintCalendar(const TSource& src, const json& j, const TPalette& pal)
 {
-    src.Only(j, {"sheet", "patterns", "gap", "cells", "background", "trail", "gold_path", "hat_path"}, "the calendar");
+    src.Only(j, {"sheet", "patterns", "gap", "cells", "background", "trail", "year_labels", "gold_path", "hat_path"},
+             "the calendar");
     TArtSource art{src.File, {}, {}, {}};
     const json& pts = src.Get(j, "trail");
     if (!pts.is_array() || pts.size() < 4) src.Fail("\"trail\" must list at least four points of the golden path");
@@ -751,7 +746,14 @@ TArtSource PaintCalendar(const TSource& src, const json& j, const TPalette& pal)
     const double step = trail.Length() / TrailSteps;
     // The dots are 14 pixels at most: they must not touch.
     if (step < 18) src.Fail("the golden path is too short for its 44 dots: make it longer");
-    art.Pictures.push_back({src.Str(src.Get(j, "background"), "name"), PaintBackground(trail, step, pal)});
+    const json& at = src.Get(j, "year_labels");
+    if (!at.is_array() || at.size() != 4) src.Fail("\"year_labels\" must place the four years' ribbons, [x, y] each");
+    std::vector<TPoint> labels;
+    for (const json& p : at) {
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) src.Fail("a year label is [x, y]");
+        labels.push_back({p[0].get<double>(), p[1].get<double>()});
+    }
+    art.Pictures.push_back({src.Str(src.Get(j, "background"), "name"), PaintBackground(trail, step, labels, pal)});
     TArtSheet sheet;
     sheet.Name = src.Str(j, "sheet");
     sheet.PatternList = src.Str(j, "patterns");

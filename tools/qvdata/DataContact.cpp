@@ -1,6 +1,7 @@
 #include "DataGlyphs.h"
 #include "DataPreview.h"
 #include "DataSheets.h"
+#include "DataStory.h"
 #include "QvData.h"
 
 #include <algorithm>
@@ -31,7 +32,9 @@ void WriteContactSheet(const TBuildResult& build, const fs::path& gameFolder, co
         e.H = e.Label.Height() + 4 + static_cast<int>(std::ceil(e.Picture.Height() * e.Scale));
         entries.push_back(std::move(e));
     }
-    for (auto& [name, picture] : RenderPreviews(gameFolder)) {
+    auto previews = RenderPreviews(gameFolder);
+    for (auto& view : RenderScreenViews(gameFolder)) previews.push_back(std::move(view));
+    for (auto& [name, picture] : previews) {
         TEntry e;
         e.Picture = std::move(picture);
         e.Label = RenderLabel(face, 15, "in use: " + name, labelColour);

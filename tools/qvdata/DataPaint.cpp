@@ -179,11 +179,14 @@ TPixels PaintButton(const TSource& src, const json& cell, const TPalette& pal, i
         RoundedRect(c, 2, 2 + dy, w - 5, h - 7, r);
         cairo_fill(c);
     }
-    SetColour(c, state == "disabled" ? pal["stone_light"] : pal["gold_light"]);
-    Sparkle(c, r * 0.9, h / 2.0 - 2 + dy, h * 0.16);
-    cairo_fill(c);
-    Sparkle(c, w - r * 0.9 - 3, h / 2.0 - 2 + dy, h * 0.16);
-    cairo_fill(c);
+    // A small button (an arrow) would crowd its caption with the sparkles.
+    if (src.Bool(cell, "sparkles", true)) {
+        SetColour(c, state == "disabled" ? pal["stone_light"] : pal["gold_light"]);
+        Sparkle(c, r * 0.9, h / 2.0 - 2 + dy, h * 0.16);
+        cairo_fill(c);
+        Sparkle(c, w - r * 0.9 - 3, h / 2.0 - 2 + dy, h * 0.16);
+        cairo_fill(c);
+    }
     if (cell.contains("caption")) {
         // Image buttons draw only their picture, so the caption is painted in.
         const std::string caption = src.Str(cell, "caption");

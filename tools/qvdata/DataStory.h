@@ -1,8 +1,10 @@
 #pragma once
 #include "DataLayouts.h"
+#include "DataSheets.h"
 #include "QvData.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qvdata {
@@ -35,5 +37,9 @@ void BuildStory(const fs::path& folder, const fs::path& out, const TLayoutNames&
 // music in the sound sources. A missing one stops the build naming the
 // source that should hold it.
 void CheckScreenNames(const fs::path& content, const fs::path& out, const TLayoutNames& names);
+
+// The story, exam and calendar screens as the game lays them out, from a
+// built folder, for the contact sheet.
+std::vector<std::pair<std::string, TPixels>> RenderScreenViews(const fs::path& gameFolder);
 
 } // namespace qvdata
