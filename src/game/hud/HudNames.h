@@ -1,9 +1,9 @@
 #pragma once
 // Every name the room's HUD looks up in data (the cauldron, the objects
 // scroll, the fairy cage and the gargoyle): images, pattern lists and their
-// patterns, frame runs, fonts, particle files, sounds and the gargoyle's
-// form. The data builder includes this header too and refuses a build that
-// lacks one of them.
+// patterns, frame runs, fonts, particle files and sounds. The gargoyle's
+// warning form belongs to the room layout and the shell's names. The data
+// builder includes this header too and refuses a build that lacks one.
 #include "game/rooms/RoomNames.h"
 
 #include <array>
@@ -98,12 +98,6 @@ inline constexpr THudFrameRun GargoyleShoot{"gargoyle_shoot0007", 8};
 inline constexpr THudFrameRun GargoyleTurn{"gargoyle_turn0007", 8};
 inline constexpr const char* GargoyleTurnLast = "gargoyle_turn0000";
 inline constexpr const char* GargoyleWater = "Particles\\Water.xml";
-
-// The warning form the rapid-click rule opens, its OK button and the
-// button's handler, in the room layout.
-inline constexpr const char* GargoyleForm = "gameGargoyleDialog";
-inline constexpr const char* GargoyleOkButton = "GargoyleOk";
-inline constexpr const char* GargoyleOkHandler = "btGameOkClick";
 
 // ---- Lists for the data builder -------------------------------------------
 
