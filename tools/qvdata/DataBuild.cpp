@@ -3,6 +3,7 @@
 #include "DataLayouts.h"
 #include "DataNames.h"
 #include "DataPaint.h"
+#include "DataRooms.h"
 #include "DataScenes.h"
 #include "DataSheets.h"
 #include "DataSound.h"
@@ -479,6 +480,14 @@ void BuildPaths(const fs::path& folder, const fs::path& out)
     CheckFairyPaths(built);
 }
 
+// The rooms' pictures join the media description.
+void RecordRooms(const TRoomsResult& rooms, const fs::path& folder, TMediaXml& media, TBuildResult& result)
+{
+    const TSource src{folder};
+    for (const TRoomImage& i : rooms.Images) media.Image(src, "rooms", i.Uid, i.Texture);
+    result.Pictures.insert(result.Pictures.end(), rooms.Pictures.begin(), rooms.Pictures.end());
+}
+
 } // namespace
 
 TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const TBuildOptions& options)
@@ -497,6 +506,7 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         // Started first: painted meanwhile, recorded after the fonts.
         std::optional<TShellBuild> shell;
         auto screenArt = std::async(std::launch::async, [&] { return PaintScreenArt(content, palette); });
+        auto rooms = std::async(std::launch::async, [&] { return BuildRooms(content, out, palette); });
         WithSource(content / "shell.json", [&] { shell.emplace(content / "shell.json", palette, out); });
         WithSource(content / "skin.json", [&] { BuildSkin(content / "skin.json", palette, out, media, result); });
         WithSource(content / "particle_images.json",
@@ -504,6 +514,7 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         WithSource(content / "objects.json", [&] { BuildObjects(content / "objects.json", out, media, result); });
         WithSource(content / "fonts.json", [&] { BuildFonts(content / "fonts.json", out, media, result); });
         RecordScreenArt(screenArt.get(), out, media, result);
+        RecordRooms(rooms.get(), content / "rooms", media, result);
         WithSource(content / "shell.json", [&] { shell->Finish(media, result); });
         BuildParticleEffects(content / "particles", out, media.Names.Images);
         BuildLayouts(content / "layouts", out, media.Names);

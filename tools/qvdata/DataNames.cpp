@@ -3,6 +3,7 @@
 #include "engine/MediaFonts.h"
 #include "engine/MediaImages.h"
 #include "engine/MediaSources.h"
+#include "game/rooms/RoomNames.h"
 #include "game/shell/ShellNames.h"
 #include "platform/Files.h"
 
@@ -44,6 +45,16 @@ bool TexturesPresent(const TImageDesc& desc)
     return true;
 }
 
+// Prefix + room id + Suffix for every room (but the astronomy room, whose
+// background is its sky and frame, when Backgrounds is set).
+std::vector<std::string> EveryRoom(const std::string& prefix, const std::string& suffix, bool backgrounds = false)
+{
+    std::vector<std::string> out;
+    for (const char* id : qv::names::RoomIds)
+        if (!backgrounds || std::string(id) != qv::names::AstronomyRoom) out.push_back(prefix + id + suffix);
+    return out;
+}
+
 } // namespace
 
 const std::vector<TNeededNames>& GameNeeds()
@@ -62,6 +73,18 @@ const std::vector<TNeededNames>& GameNeeds()
         {"the music of the menu, the loading screen or the graduation", K::Sound,
          {n::MenuMusic, n::LoadingMusic, n::GraduationMusic}, n::MusicFolder, ""},
         {"a gameplay track", K::Sound, Names(n::GameplayTracks), n::MusicFolder, ""},
+        {"a room's background", K::Image, EveryRoom(n::BackgroundPrefix, "", true), "", ""},
+        {"a room's object sheet", K::Image, EveryRoom("", n::RoomSheetSuffix), "", ""},
+        {"an image the rooms draw", K::Image, Names(n::RoomImages), "", ""},
+        {"the pattern list of a sheet the rooms draw by name", K::File, Names(n::RoomPatternLists), "\\data\\patterns\\",
+         ".txt"},
+        {"a room's level file", K::File, EveryRoom("", ""), n::LevelFolder, n::LevelFileExt},
+        {"a level file as the object catalogue names it", K::File, Names(n::CatalogueLevelFiles), n::LevelFolder,
+         n::LevelFileExt},
+        {"a room's pattern file", K::File, EveryRoom("", n::RoomSheetSuffix), n::LevelFolder, n::RoomPatternExt},
+        {"the word list of the object catalogue", K::File, {n::WordListFile}, "", ""},
+        {"a particle effect of the rooms", K::File, Names(n::RoomParticles), "", ""},
+        {"a sound the rooms play", K::Sound, Names(n::RoomSounds), n::MusicFolder, ""},
     };
     return needs;
 }

@@ -26,6 +26,7 @@
 
 namespace qvdata {
 
+using namespace rooms;
 namespace names = qv::names;
 
 namespace {
@@ -73,6 +74,19 @@ TAlpha AlphaOf(const TPixels& p)
     return a;
 }
 
+// An opaque picture written without its alpha channel: a quarter less to
+// compress, and the build writes many of them.
+void SaveOpaquePng(const TPixels& p, const fs::path& file)
+{
+    TPixels rgb(cairo_image_surface_create(CAIRO_FORMAT_RGB24, p.Width(), p.Height()));
+    {
+        TPainter c(rgb);
+        cairo_set_source_surface(c, p.Surface(), 0, 0);
+        cairo_paint(c);
+    }
+    rgb.SavePng(file);
+}
+
 std::string Texture(const std::string& uid) { return "images/rooms/" + qv::LowerCase(uid) + ".png"; }
 
 // A game file name ("data\levels\x.lvl") below the program folder.
@@ -112,9 +126,35 @@ struct TBuiltRoom {
     std::vector<TSheetCell> Layers;
 };
 
+// The emoji pictures of one worker thread, each decoded from the font once
+// at the font's own size and scaled from there for every object showing it.
+class TEmojiCache {
+public:
+    explicit TEmojiCache(const fs::path& font) : Face(font) {}
+    TPixels Render(uint32_t codepoint, int size)
+    {
+        auto it = Strikes.find(codepoint);
+        if (it == Strikes.end()) it = Strikes.emplace(codepoint, RenderEmoji(Face, codepoint, StrikeSize)).first;
+        const TPixels& strike = it->second;
+        if (strike.Width() == 0) return {};
+        TPixels out(size, size);
+        TPainter c(out);
+        cairo_scale(c, static_cast<double>(size) / StrikeSize, static_cast<double>(size) / StrikeSize);
+        cairo_set_source_surface(c, strike.Surface(), 0, 0);
+        cairo_pattern_set_filter(cairo_get_source(c), CAIRO_FILTER_GOOD);
+        cairo_paint(c);
+        return out;
+    }
+
+private:
+    static constexpr int StrikeSize = 136;
+    TFace Face;
+    std::map<uint32_t, TPixels> Strikes;
+};
+
 // The shape of an object as its source asks: the emoji (or a painted match)
 // at its size, mirrored and turned, cut to its ink.
-TPixels ObjectShape(const TSource& src, const TShared& sh, const TFace& emoji, const json& o, const TObject& obj)
+TPixels ObjectShape(const TSource& src, const TShared& sh, TEmojiCache& emoji, const json& o, const TObject& obj)
 {
     const double size = src.Num(o, "size");
     if (size < 16 || size > 96) src.Fail("object \"" + obj.Name + "\": \"size\" must be 16 to 96 pixels");
@@ -125,7 +165,7 @@ TPixels ObjectShape(const TSource& src, const TShared& sh, const TFace& emoji, c
         const auto it = sh.Pictures.find(obj.Picture);
         if (it == sh.Pictures.end())
             src.Fail("object \"" + obj.Name + "\": picture \"" + obj.Picture + "\" is not in pictures.json");
-        base = RenderEmoji(emoji, it->second, static_cast<int>(std::lround(size)));
+        base = emoji.Render(it->second, static_cast<int>(std::lround(size)));
         if (base.Width() == 0)
             src.Fail("object \"" + obj.Name + "\": the emoji font has no colour picture for \"" + obj.Picture + "\"");
     }
@@ -168,13 +208,21 @@ TPixels WithShadow(const TPixels& p, int dx, int dy, double strength)
     const TAlpha a = AlphaOf(p);
     const int pad = blur + std::max(std::abs(dx), std::abs(dy));
     TPixels out(p.Width() + pad, p.Height() + pad);
-    std::vector<double> soft(static_cast<size_t>(out.Width() * out.Height()));
-    for (int y = 0; y < out.Height(); ++y)
-        for (int x = 0; x < out.Width(); ++x) {
+    // A box blur of the offset alpha, rows then columns.
+    const int w = out.Width(), h = out.Height();
+    std::vector<double> rows(static_cast<size_t>(w * h)), soft(static_cast<size_t>(w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
             double sum = 0;
-            for (int ky = -blur; ky <= blur; ++ky)
-                for (int kx = -blur; kx <= blur; ++kx) sum += a.At(x - dx + kx, y - dy + ky);
-            soft[static_cast<size_t>(y * out.Width() + x)] = sum / ((2 * blur + 1) * (2 * blur + 1) * 255.0);
+            for (int k = -blur; k <= blur; ++k) sum += a.At(x - dx + k, y - dy);
+            rows[static_cast<size_t>(y * w + x)] = sum;
+        }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            double sum = 0;
+            for (int k = -blur; k <= blur; ++k)
+                if (y + k >= 0 && y + k < h) sum += rows[static_cast<size_t>((y + k) * w + x)];
+            soft[static_cast<size_t>(y * w + x)] = sum / ((2 * blur + 1) * (2 * blur + 1) * 255.0);
         }
     cairo_surface_flush(out.Surface());
     unsigned char* data = cairo_image_surface_get_data(out.Surface());
@@ -326,7 +374,7 @@ double CoveredShare(const std::vector<const TObject*>& order, size_t i, const st
     return solid ? static_cast<double>(hidden) / solid : 1.0;
 }
 
-TBuiltRoom BuildRoom(const TShared& sh, const TFace& emoji, const std::string& roomId, const fs::path& out)
+TBuiltRoom BuildRoom(const TShared& sh, TEmojiCache& emoji, const std::string& roomId, const fs::path& out)
 {
     TBuiltRoom room;
     room.Id = roomId;
@@ -566,7 +614,7 @@ TBuiltRoom BuildRoom(const TShared& sh, const TFace& emoji, const std::string& r
             room.Images.push_back({names::AstronomyFrame, Texture(names::AstronomyFrame)});
         } else {
             const std::string bg = std::string(names::BackgroundPrefix) + roomId;
-            scene.Pixels.SavePng(out / Texture(bg));
+            SaveOpaquePng(scene.Pixels, out / Texture(bg));
             room.Images.push_back({bg, Texture(bg)});
         }
     });
@@ -689,15 +737,15 @@ TRoomsResult BuildRooms(const fs::path& content, const fs::path& out, const TPal
     std::vector<TBuiltRoom> rooms(names::RoomCount);
     std::vector<std::exception_ptr> errors(names::RoomCount);
     std::atomic<int> next{0};
-    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8);
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 16);
     {
         std::vector<std::jthread> workers;
         for (int t = 0; t < threads; ++t)
             workers.emplace_back([&] {
-                std::unique_ptr<TFace> emoji;
+                std::unique_ptr<TEmojiCache> emoji;
                 for (int i = next++; i < names::RoomCount; i = next++) {
                     try {
-                        if (!emoji) emoji = std::make_unique<TFace>(EmojiFontFile());
+                        if (!emoji) emoji = std::make_unique<TEmojiCache>(EmojiFontFile());
                         rooms[static_cast<size_t>(i)] = BuildRoom(shared, *emoji, names::RoomIds[static_cast<size_t>(i)], out);
                     } catch (...) {
                         errors[static_cast<size_t>(i)] = std::current_exception();

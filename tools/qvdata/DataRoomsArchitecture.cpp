@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qvdata {
+namespace qvdata::rooms {
 
 namespace {
 
@@ -97,9 +97,9 @@ void PaintWall(TScene& s)
             }
     } else if (style == "plaster" || style == "wallpaper") {
         FillVertical(c, b.X, b.Y, b.W, b.H, base.Scaled(1.05), base.Scaled(0.85));
-        for (int i = 0; i < static_cast<int>(b.W * b.H / 900); ++i) {
+        for (int i = 0; i < static_cast<int>(b.W * b.H / 2400); ++i) {
             SetColour(c, base.Scaled(s.Random(0.8, 1.15)).WithAlpha(0.12));
-            Ellipse(c, b.X + s.Random(0, b.W), b.Y + s.Random(0, b.H), s.Random(6, 30), s.Random(4, 18));
+            Ellipse(c, b.X + s.Random(0, b.W), b.Y + s.Random(0, b.H), s.Random(10, 40), s.Random(6, 24));
             cairo_fill(c);
         }
         if (style == "wallpaper") {
@@ -251,7 +251,7 @@ void PaintFloor(TScene& s)
         }
     } else if (style == "earth" || style == "grass" || style == "carpet") {
         FillVertical(c, x0, y0, x1 - x0, y1 - y0, base.Scaled(0.75), base.Scaled(1.05));
-        const int n = static_cast<int>((x1 - x0) * (y1 - y0) / (style == "carpet" ? 300 : 60));
+        const int n = static_cast<int>((x1 - x0) * (y1 - y0) / (style == "carpet" ? 400 : 150));
         for (int i = 0; i < n; ++i) {
             const double x = s.Random(x0, x1), y = s.Random(y0, y1), near = (y - y0) / (y1 - y0);
             if (style == "grass") {
@@ -1300,4 +1300,4 @@ void AddArchitecturePainters(std::map<std::string, TElementPainter>& m)
     m["ledge"] = PaintLedge;
 }
 
-} // namespace qvdata
+} // namespace qvdata::rooms

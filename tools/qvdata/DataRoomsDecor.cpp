@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qvdata {
+namespace qvdata::rooms {
 
 namespace {
 
@@ -293,4 +293,4 @@ TPixels PaintScrollingSky(const TSource& src, const json& sky, const TPalette& p
     return px;
 }
 
-} // namespace qvdata
+} // namespace qvdata::rooms

@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-namespace qvdata {
+namespace qvdata::rooms {
 
 // Every picture of "animatedobjects" by pattern name: the torches of the
 // ballroom, the zodiac temple and the music hall, and the forest gnome
@@ -24,4 +24,4 @@ TPixels PaintMatch(double length);
 // scrolls and wraps, with stars, the band of the galaxy and a moon.
 TPixels PaintScrollingSky(const TSource& src, const json& sky, const TPalette& pal, int width, int height);
 
-} // namespace qvdata
+} // namespace qvdata::rooms

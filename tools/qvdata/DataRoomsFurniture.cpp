@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qvdata {
+namespace qvdata::rooms {
 
 namespace {
 
@@ -1087,4 +1087,4 @@ void AddFurniturePainters(std::map<std::string, TElementPainter>& m)
     m["rack"] = PaintRack;
 }
 
-} // namespace qvdata
+} // namespace qvdata::rooms

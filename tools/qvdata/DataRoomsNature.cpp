@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qvdata {
+namespace qvdata::rooms {
 
 namespace {
 
@@ -23,7 +23,8 @@ void PaintSky(TScene& s)
     if (s.Element->contains("moon_x")) {
         const double mx = s.Num("moon_x"), my = s.Num("moon_y"), r = s.Num("moon_r", 30);
         RadialGradient(c, mx, my, r * 5, s.Pal["star"].WithAlpha(0.3), s.Pal["star"].WithAlpha(0));
-        cairo_paint(c);
+        cairo_arc(c, mx, my, r * 5, 0, 2 * Pi);
+        cairo_fill(c);
         RadialGradient(c, mx - r * 0.3, my - r * 0.3, r * 1.4, {1, 0.98, 0.9, 1}, {0.82, 0.8, 0.7, 1});
         cairo_arc(c, mx, my, r, 0, 2 * Pi);
         cairo_fill(c);
@@ -539,4 +540,4 @@ void AddNaturePainters(std::map<std::string, TElementPainter>& m)
     m["giant_mushroom"] = PaintMushroomGiant;
 }
 
-} // namespace qvdata
+} // namespace qvdata::rooms

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace qvdata {
+namespace qvdata::rooms {
 
 TScene::TScene(const TSource& src, const TPalette& pal, uint32_t seed, int width, int height)
     : Src(src), Pal(pal), Pixels(width, height), C(Pixels), Rnd(seed)
@@ -153,7 +153,9 @@ void TScene::FinishLighting()
                 AddFalloff(g, {0, 0, 0, 1}, std::min(1.0, l.Strength));
                 cairo_set_source(d, g);
                 cairo_pattern_destroy(g);
-                cairo_paint(d);
+                // Nothing lies beyond the light's reach.
+                cairo_rectangle(d, l.X - l.R, l.Y - l.R, 2 * l.R, 2 * l.R);
+                cairo_fill(d);
             } else {
                 cairo_pattern_t* g = ShaftGradient(l, {0, 0, 0, 1}, std::min(1.0, l.Strength));
                 cairo_set_source(d, g);
@@ -175,7 +177,8 @@ void TScene::FinishLighting()
             AddFalloff(g, l.Colour, l.Glow);
             cairo_set_source(C, g);
             cairo_pattern_destroy(g);
-            cairo_paint(C);
+            cairo_rectangle(C, l.X - l.R, l.Y - l.R, 2 * l.R, 2 * l.R);
+            cairo_fill(C);
         } else {
             cairo_pattern_t* g = ShaftGradient(l, l.Colour, l.Glow);
             cairo_set_source(C, g);
@@ -426,4 +429,4 @@ void Flame(cairo_t* c, double x, double y, double h, const TPalette& pal)
     cairo_fill(c);
 }
 
-} // namespace qvdata
+} // namespace qvdata::rooms

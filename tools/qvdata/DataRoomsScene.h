@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace qvdata {
+namespace qvdata::rooms {
 
 // A line that objects stand on: a shelf board, a table top, a window sill.
 struct TSurface {
@@ -99,4 +99,4 @@ double GlyphPath(cairo_t* c, const TFace& face, double pixels, uint32_t codepoin
 // A candle flame with its halo, the base of the flame at (X, Y).
 void Flame(cairo_t* c, double x, double y, double h, const TPalette& pal);
 
-} // namespace qvdata
+} // namespace qvdata::rooms
