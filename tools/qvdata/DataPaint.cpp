@@ -20,6 +20,17 @@ void RoundedRect(cairo_t* c, double x, double y, double w, double h, double r)
     cairo_close_path(c);
 }
 
+void Ellipse(cairo_t* c, double cx, double cy, double rx, double ry)
+{
+    cairo_save(c);
+    cairo_translate(c, cx, cy);
+    // A flat ellipse still scales invertibly.
+    cairo_scale(c, std::max(rx, 0.01), std::max(ry, 0.01));
+    cairo_new_sub_path(c);
+    cairo_arc(c, 0, 0, 1, 0, 2 * Pi);
+    cairo_restore(c);
+}
+
 void VerticalGradient(cairo_t* c, double y0, double y1, const TColour& top, const TColour& bottom)
 {
     cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);

@@ -16,6 +16,7 @@ TPixels PaintParticle(const TSource& src, const std::string& shape, int size);
 // Strokes shared by the skin and the scenes. The shape helpers only build a
 // path; the gradient helpers only set the source.
 void RoundedRect(cairo_t* c, double x, double y, double w, double h, double r);
+void Ellipse(cairo_t* c, double cx, double cy, double rx, double ry);
 void VerticalGradient(cairo_t* c, double y0, double y1, const TColour& top, const TColour& bottom);
 void RadialGradient(cairo_t* c, double cx, double cy, double r, const TColour& inner, const TColour& outer);
 // A four-pointed sparkle, the motif of the school's gold work.

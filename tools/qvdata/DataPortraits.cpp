@@ -11,16 +11,6 @@
 
 namespace qvdata {
 
-void Ellipse(cairo_t* c, double cx, double cy, double rx, double ry)
-{
-    cairo_save(c);
-    cairo_translate(c, cx, cy);
-    cairo_scale(c, rx, ry);
-    cairo_new_sub_path(c);
-    cairo_arc(c, 0, 0, 1, 0, 2 * Pi);
-    cairo_restore(c);
-}
-
 void SoftGlow(cairo_t* c, double cx, double cy, double r, const TColour& colour)
 {
     RadialGradient(c, cx, cy, r, colour, colour.WithAlpha(0));

@@ -343,16 +343,6 @@ void StrokeLine(cairo_t* c, double x0, double y0, double x1, double y1, const TC
     cairo_stroke(c);
 }
 
-void Ellipse(cairo_t* c, double cx, double cy, double rx, double ry)
-{
-    cairo_save(c);
-    cairo_translate(c, cx, cy);
-    cairo_scale(c, std::max(rx, 0.01), std::max(ry, 0.01));
-    cairo_new_sub_path(c);
-    cairo_arc(c, 0, 0, 1, 0, 2 * Pi);
-    cairo_restore(c);
-}
-
 namespace {
 
 struct TGlyphWalk {

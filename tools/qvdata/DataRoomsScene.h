@@ -91,7 +91,6 @@ void WoodGrain(TScene& s, double x, double y, double w, double h, const TColour&
 // A soft shadow of a rectangle's base on what lies behind it.
 void SoftShadow(cairo_t* c, double x, double y, double w, double h, double alpha);
 void StrokeLine(cairo_t* c, double x0, double y0, double x1, double y1, const TColour& colour, double width);
-void Ellipse(cairo_t* c, double cx, double cy, double rx, double ry);
 // The outline of one character of Face as a path on C (nothing drawn), the
 // pen at (X, Baseline); with MeasureOnly nothing is added. Returns the advance.
 double GlyphPath(cairo_t* c, const TFace& face, double pixels, uint32_t codepoint, double x, double baseline,

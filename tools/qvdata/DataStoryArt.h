@@ -50,7 +50,6 @@ TPixels PaintExamBackground(const TSource& src, const json& picture, const TPale
 TArtSource PaintCalendar(const TSource& src, const json& calendar, const TPalette& pal);
 
 // Small strokes shared by these painters.
-void Ellipse(cairo_t* c, double cx, double cy, double rx, double ry);
 void SoftGlow(cairo_t* c, double cx, double cy, double r, const TColour& colour);
 // An outline in ink of the current path, kept.
 void Ink(cairo_t* c, const TPalette& pal, double width, double alpha = 0.75);
