@@ -70,12 +70,50 @@ TEST(StoryScript, RefusesWhatCannotBecomeABalloon)
     }
 }
 
+// The fit of a balloon, with every character 10 pixels wide (11 at spacing
+// 0, 10 at -1): a word of ten letters and its blank take 110 pixels.
+TEST(StoryScript, BalloonsFitFiveLinesForAnyNameAndLeaveThePromptClear)
+{
+    const qvdata::TSpacedWidth width = [](std::string_view s, int spacing) {
+        return static_cast<float>(s.size() * static_cast<size_t>(11 + spacing));
+    };
+    auto words = [](int n, const char* extra = "") {
+        std::string s = extra;
+        for (int i = 0; i < n; ++i) s += std::string(s.empty() ? "" : " ") + "abcdefghij";
+        return s;
+    };
+    const struct {
+        std::string Text;
+        const char* Rule; // none: it fits
+    } cases[] = {
+        {words(12), nullptr},                 // four full lines of three words
+        {words(13), nullptr},                 // a fifth line of one word, left of the prompt
+        {words(14), "runs into \"Click to Continue\""},
+        {words(16), "does not fit five lines"},
+        // "USER" stands for up to nine letters: 4 + 99 pixels more.
+        {words(11, "USER"), nullptr},
+        {words(12, "USER USER"), "runs into"},
+        {std::string(40, 'x'), "does not fit"}, // a word wider than a line
+    };
+    for (const auto& c : cases) {
+        const std::vector<qvdata::TScriptLine> lines{{7, "Ilv", "", c.Text}};
+        try {
+            qvdata::CheckBalloons(qvdata::TSource{"scene.txt"}, lines, width);
+            EXPECT_EQ(c.Rule, nullptr) << c.Text << ": went through";
+        } catch (const qvdata::EDataError& e) {
+            ASSERT_NE(c.Rule, nullptr) << c.Text << ": " << e.what();
+            EXPECT_NE(e.Rule.find(c.Rule), std::string::npos) << e.what();
+            EXPECT_NE(e.Rule.find("line 7"), std::string::npos) << e.what();
+        }
+    }
+}
+
 // ---- rules on the sources, each broken once in a copy of content/ ----
 
 struct TStoryRule {
     const char* Title;
     const char* File;                      // below content/: edited or, without Break, removed
-    std::function<void(fs::path&)> Break;  // edits the file in place
+    std::function<void(const fs::path&)> Break; // edits the file in place
     const char* Rule;
     friend void PrintTo(const TStoryRule& c, std::ostream* os) { *os << c.Title; }
 };
@@ -103,52 +141,57 @@ std::string Lines(int count, const char* speaker)
     return s;
 }
 
-const TStoryRule StoryRules[] = {
+// Rules of the scripts and the cast, checked against the built font, faces and paths.
+const TStoryRule ScriptRules[] = {
     {"BalloonTooLong", "dialogs/level3.txt",
-     [](fs::path& f) {
+     [](const fs::path& f) {
          std::string words;
          for (int i = 0; i < 40; ++i) words += "wonderful ";
          Append(f, "Ilv: " + words + "\n");
      },
      "does not fit five lines of 360 pixels in Memory16"},
-    {"WordWiderThanALine", "dialogs/hint.txt", [](fs::path& f) { Append(f, "Ilv: " + std::string(60, 'W') + "\n"); },
+    {"WordWiderThanALine", "dialogs/hint.txt", [](const fs::path& f) { Append(f, "Ilv: " + std::string(60, 'W') + "\n"); },
      "does not fit five lines"},
-    {"ThirtyOneBalloons", "dialogs/matches.txt", [](fs::path& f) { Append(f, Lines(29, "Brisel")); },
+    {"ThirtyOneBalloons", "dialogs/matches.txt", [](const fs::path& f) { Append(f, Lines(29, "Brisel")); },
      "31 balloons, and a dialog holds at most 30"},
     {"FiveFaces", "dialogs/escape.txt",
-     [](fs::path& f) { Append(f, "Ilv: One.\nBrisel: Two.\nWyndham: Three.\nCorvanne: Four.\n"); },
+     [](const fs::path& f) { Append(f, "Ilv: One.\nBrisel: Two.\nWyndham: Three.\nCorvanne: Four.\n"); },
      "shows 5 faces, and a dialog holds at most 4"},
-    {"UnknownSpeaker", "dialogs/level1.txt", [](fs::path& f) { Append(f, "Merlin: Hello.\n"); },
+    {"UnknownSpeaker", "dialogs/level1.txt", [](const fs::path& f) { Append(f, "Merlin: Hello.\n"); },
      "\"Merlin\" is not a speaker of cast.json"},
-    {"NoRoomForThePopIn", "dialogs/cast.json", [](fs::path& f) { EditJson(f, [](json& j) { j["hold"] = 0; }); },
+    {"NoRoomForThePopIn", "dialogs/cast.json", [](const fs::path& f) { EditJson(f, [](json& j) { j["hold"] = 0; }); },
      "so every balloon has popped in before it may close"},
     {"SpeakerWithoutAFace", "dialogs/cast.json",
-     [](fs::path& f) { EditJson(f, [](json& j) { j["speakers"]["Ilv"]["face"] = "pixie"; }); },
+     [](const fs::path& f) { EditJson(f, [](json& j) { j["speakers"]["Ilv"]["face"] = "pixie"; }); },
      "the sheet \"Faces\" has no face \"pixie\""},
     {"StoryMissing", "dialogs/level7.txt", nullptr, "\"level7.dlg\", which the exam screen plays after level 7"},
     {"TipMissing", "dialogs/hint.txt", nullptr, "\"hint.dlg\", which the rooms show as a tip"},
     {"EndingMissing", "dialogs/ending.txt", nullptr, "\"ending.dlg\", which the ending plays"},
     {"PopInPathMissing", "paths/dialogfaceopen.json", nullptr, "which times every face and balloon, is missing"},
+};
+
+// Rules of the pictures, paths, layout and sounds, checked by a whole build.
+const TStoryRule ScreenRules[] = {
     {"LetterPathMissing", "paths/cartaozoomout5.json", nullptr,
      "\"paths\\cartaozoomout5.qvpth\", which an exam letter flies back along"},
-    {"SealMissing", "exam.json", [](fs::path& f) { EditJson(f, [](json& j) { Named(j["cells"], "selo")["name"] = "seal"; }); },
+    {"SealMissing", "exam.json", [](const fs::path& f) { EditJson(f, [](json& j) { Named(j["cells"], "selo")["name"] = "seal"; }); },
      "the pattern \"selo\" of \"exam_objects\", which the exam letters draw"},
-    {"GradeMissing", "exam.json", [](fs::path& f) { EditJson(f, [](json& j) { Named(j["cells"], "c")["name"] = "C"; }); },
+    {"GradeMissing", "exam.json", [](const fs::path& f) { EditJson(f, [](json& j) { Named(j["cells"], "c")["name"] = "C"; }); },
      "the pattern \"c\" of \"exam_objects\""},
     {"EnvelopeShort", "exam.json",
-     [](fs::path& f) { EditJson(f, [](json& j) { Named(j["cells"], "envelope-open")["frames"] = 8; }); },
+     [](const fs::path& f) { EditJson(f, [](json& j) { Named(j["cells"], "envelope-open")["frames"] = 8; }); },
      "frames, all of one size, must follow \"envelope-open1\""},
-    {"BackgroundMissing", "calendar.json", [](fs::path& f) { EditJson(f, [](json& j) { j["background"]["name"] = "Map"; }); },
+    {"BackgroundMissing", "calendar.json", [](const fs::path& f) { EditJson(f, [](json& j) { j["background"]["name"] = "Map"; }); },
      "the image \"Calendar-Background\", which the calendar draws"},
-    {"PatternListMisnamed", "calendar.json", [](fs::path& f) { EditJson(f, [](json& j) { j["patterns"] = "Calendar"; }); },
+    {"PatternListMisnamed", "calendar.json", [](const fs::path& f) { EditJson(f, [](json& j) { j["patterns"] = "Calendar"; }); },
      "the pattern list \"CalendarObjects\" of the sheet \"Calendar-Objects\""},
-    {"HatPathMisnamed", "calendar.json", [](fs::path& f) { EditJson(f, [](json& j) { j["hat_path"] = "hat"; }); },
+    {"HatPathMisnamed", "calendar.json", [](const fs::path& f) { EditJson(f, [](json& j) { j["hat_path"] = "hat"; }); },
      "the path \"paths\\hatpath.qvpth\""},
     {"TrailTooShort", "calendar.json",
-     [](fs::path& f) { EditJson(f, [](json& j) { j["trail"] = json::array({{100, 100}, {120, 100}, {140, 100}, {160, 100}}); }); },
+     [](const fs::path& f) { EditJson(f, [](json& j) { j["trail"] = json::array({{100, 100}, {120, 100}, {140, 100}, {160, 100}}); }); },
      "too short for its 44 dots"},
     {"ControlMissing", "layouts/examscreen.json",
-     [](fs::path& f) {
+     [](const fs::path& f) {
          EditJson(f, [](json& j) {
              json& kids = j["components"][0]["children"];
              kids.erase(std::find_if(kids.begin(), kids.end(), [](const json& c) { return c["name"] == "labelLoading"; }));
@@ -156,12 +199,12 @@ const TStoryRule StoryRules[] = {
      },
      "the control \"labelLoading\", which the exam screen and its handlers use, is missing"},
     {"HandlerNotRaised", "layouts/examscreen.json",
-     [](fs::path& f) {
+     [](const fs::path& f) {
          EditJson(f, [](json& j) { Named(j["components"][0]["children"], "btExamRight")["onclick"] = "btExamLeftClick"; });
      },
      "no button raises \"btExamRightClick\""},
     {"YearButtonWithoutYears", "layouts/examscreen.json",
-     [](fs::path& f) {
+     [](const fs::path& f) {
          EditJson(f, [](json& j) {
              json& year = Named(j["components"][0]["children"], "examYear");
              year["image"] = "Calendar-Objects";
@@ -170,25 +213,18 @@ const TStoryRule StoryRules[] = {
      },
      "must hold the year pictures in cells 11 to 14"},
     {"ExamMusicMissing", "sounds/music.json",
-     [](fs::path& f) { EditJson(f, [](json& j) { Named(j["tracks"], "Qz_Loading_Screen.ogg")["name"] = "loading.ogg"; }); },
+     [](const fs::path& f) { EditJson(f, [](json& j) { Named(j["tracks"], "Qz_Loading_Screen.ogg")["name"] = "loading.ogg"; }); },
      "the sound \"Qz_Loading_Screen.ogg\""},
 };
 
-class StoryRuleTest : public ::testing::TestWithParam<TStoryRule> {};
-
-TEST_P(StoryRuleTest, BrokenSourceStopsTheBuildNamingFileAndRule)
+void ExpectRule(const TStoryRule& c, const fs::path& file, const std::function<void()>& build)
 {
-    const TStoryRule& c = GetParam();
-    qvtest::TempDir dir;
-    const fs::path content = dir.Path() / "content";
-    fs::copy(qvdatatest::ContentDir(), content, fs::copy_options::recursive);
-    fs::path file = content / c.File;
     if (c.Break)
         c.Break(file);
     else
         fs::remove(file);
     try {
-        qvdata::BuildGameFolder(content, dir.Path() / "out", qvdata::TBuildOptions{false});
+        build();
         FAIL() << "the build went through";
     } catch (const qvdata::EDataError& e) {
         EXPECT_EQ(e.File, file) << e.what();
@@ -196,7 +232,51 @@ TEST_P(StoryRuleTest, BrokenSourceStopsTheBuildNamingFileAndRule)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Content, StoryRuleTest, ::testing::ValuesIn(StoryRules),
+// The story step alone, over the few built files it reads: the font, the
+// faces' pattern list and the two paths that time the items.
+class ScriptRuleTest : public ::testing::TestWithParam<TStoryRule> {};
+
+TEST_P(ScriptRuleTest, BrokenSourceStopsTheBuildNamingFileAndRule)
+{
+    const TStoryRule& c = GetParam();
+    qvtest::TempDir dir;
+    const fs::path content = dir.Path() / "content", out = dir.Path() / "out";
+    fs::create_directories(content / "paths");
+    fs::copy(qvdatatest::ContentDir() / "dialogs", content / "dialogs", fs::copy_options::recursive);
+    fs::copy(qvdatatest::ContentDir() / "paths" / "dialogfaceopen.json", content / "paths");
+    for (const char* built : {"quorvale.xml", "fonts", "data/patterns/Faces.txt", "paths/dialogfaceopen.qvpth",
+                              "paths/dialogfaceclose.qvpth"}) {
+        fs::create_directories((out / built).parent_path());
+        fs::copy(qvdatatest::GameDir() / built, out / built, fs::copy_options::recursive);
+    }
+    qvdata::TLayoutNames names;
+    std::vector<TPattern> faces;
+    int32_t count = 0;
+    qv::ReadPatternList(*qv::ReadLines(out / "data/patterns/Faces.txt"), faces, count);
+    names.Sheets["faces"] = {0, 0, faces};
+    // The source of a built path is its .json; the story step reads the built file.
+    const bool path = std::string(c.File).rfind("paths/", 0) == 0;
+    const fs::path file = content / c.File;
+    if (path) fs::remove(out / "paths" / (fs::path(c.File).stem().string() + ".qvpth"));
+    ExpectRule(c, file, [&] { qvdata::BuildStory(content / "dialogs", out, names); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, ScriptRuleTest, ::testing::ValuesIn(ScriptRules),
+                         [](const auto& info) { return std::string(info.param.Title); });
+
+class ScreenRuleTest : public ::testing::TestWithParam<TStoryRule> {};
+
+TEST_P(ScreenRuleTest, BrokenSourceStopsTheBuildNamingFileAndRule)
+{
+    const TStoryRule& c = GetParam();
+    qvtest::TempDir dir;
+    const fs::path content = dir.Path() / "content";
+    fs::copy(qvdatatest::ContentDir(), content, fs::copy_options::recursive);
+    ExpectRule(c, content / c.File,
+               [&] { qvdata::BuildGameFolder(content, dir.Path() / "out", qvdata::TBuildOptions{false}); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, ScreenRuleTest, ::testing::ValuesIn(ScreenRules),
                          [](const auto& info) { return std::string(info.param.Title); });
 
 // ---- the built scenes, paths and sheets ----

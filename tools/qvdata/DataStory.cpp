@@ -78,14 +78,6 @@ public:
         Font->Spacing = spacing;
         return Font->TextWidth(text);
     }
-    // Nine of the widest letter or digit a name may hold.
-    std::string LongestName(int spacing) const
-    {
-        char widest = 'W';
-        for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"))
-            if (Width(std::string(1, c), spacing) > Width(std::string(1, widest), spacing)) widest = c;
-        return std::string(NameLength, widest);
-    }
 
 private:
     TImageGroups ImageDescs;
@@ -216,24 +208,30 @@ TDialogFile Stage(const TSource& src, const std::vector<TScriptLine>& lines, con
     return scene;
 }
 
-// Every balloon fits five lines with the longest name a player can choose,
-// in both states the game may leave the font's spacing in.
-void CheckFits(const TSource& src, const std::vector<TScriptLine>& lines, const TStoryFont& font)
+} // namespace
+
+void CheckBalloons(const TSource& src, const std::vector<TScriptLine>& lines, const TSpacedWidth& width)
 {
     for (int spacing : {0, -1}) {
-        const std::string name = font.LongestName(spacing);
-        const auto width = [&](std::string_view s) { return font.Width(s, spacing); };
+        // Nine of the widest letter or digit a name may hold.
+        char widest = 'W';
+        for (char c : std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"))
+            if (width(std::string(1, c), spacing) > width(std::string(1, widest), spacing)) widest = c;
+        const std::string name(NameLength, widest);
+        const auto at = [&](std::string_view s) { return width(s, spacing); };
         for (const TScriptLine& line : lines) {
-            const qv::TBalloonLines wrapped = qv::WrapBalloonText(qv::PutPlayerName(line.Text, name), width);
+            const qv::TBalloonLines wrapped = qv::WrapBalloonText(qv::PutPlayerName(line.Text, name), at);
             const std::string where = "line " + std::to_string(line.LineNo) + ": the balloon";
             if (!wrapped.Fits)
                 src.Fail(where + " does not fit five lines of 360 pixels in " + qv::names::StoryFont +
                          " (with a player name of nine letters): shorten it");
-            if (!wrapped.Lines[5].empty() && width(wrapped.Lines[5]) > FifthLineRoom)
+            if (!wrapped.Lines[5].empty() && at(wrapped.Lines[5]) > FifthLineRoom)
                 src.Fail(where + "'s fifth line runs into \"Click to Continue\": shorten it");
         }
     }
 }
+
+namespace {
 
 float PathLength(const fs::path& out, const char* relative, const fs::path& source)
 {
@@ -355,7 +353,7 @@ void BuildStory(const fs::path& folder, const fs::path& out, const TLayoutNames&
     for (const fs::path& file : scripts) {
         const TSource src{file};
         const std::vector<TScriptLine> lines = ReadScript(src, ReadText(file));
-        CheckFits(src, lines, font);
+        CheckBalloons(src, lines, [&](std::string_view text, int spacing) { return font.Width(text, spacing); });
         const TDialogFile scene = Stage(src, lines, cast, popIn, popOut);
         const std::string name = file.stem().string() + ".dlg";
         WriteBytes(out / "Dialogs" / name, qv::DialogFileToBytes(scene));

@@ -3,7 +3,9 @@
 #include "DataSheets.h"
 #include "QvData.h"
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,14 @@ std::vector<TScriptLine> ReadScript(const TSource& src, const std::string& text)
 
 // UTF-8 to code page 1252; a character the code page lacks is a data error.
 std::string ToCp1252(const TSource& src, const std::string& utf8, int lineNo);
+
+// The width of a text in the balloons' font at a letter spacing.
+using TSpacedWidth = std::function<float(std::string_view text, int spacing)>;
+
+// Every balloon, with any name a player may choose in place of "USER", fits
+// the five lines the game wraps it into at either spacing the font may be
+// left with, and its fifth line stops short of "Click to Continue".
+void CheckBalloons(const TSource& src, const std::vector<TScriptLine>& lines, const TSpacedWidth& width);
 
 // Writes Dialogs/<scene>.dlg for every script of Folder through the game's
 // own writer, the balloons measured with the font the build wrote into Out.
