@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+class TLevelObjects;
 class TPlayer;
 class TSpriteEngine;
 
@@ -16,6 +17,8 @@ public:
 
     // Objects of the room's list still to be found.
     int32_t Remaining() const { return 0; }
+    // The hidden object a released hint fairy flies to; none when none qualifies.
+    TLevelObjects* FindHintObject() const { return nullptr; }
     void Update() {}
     void DrawBackground() {}
     void DrawOver() {}

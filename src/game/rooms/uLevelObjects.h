@@ -1,7 +1,17 @@
 #pragma once
+#include "game/rooms/RoomPatternFile.h"
+#include "engine/GfxSpriteEx.h"
+
+#include <string>
+
+class TLevel;
 
 // A hidden object of a room.
-class TLevelObjects {
+class TLevelObjects : public TSpriteEx {
 public:
-    virtual ~TLevelObjects() = default;
+    TLevelObjects(TSprite* engine, TLevel* level) : TSpriteEx(engine), Level(level) {}
+
+    TPatternRect Pattern; // its rectangle of the room's sheet; W and H are its size
+    TLevel* Level;
+    std::string DisplayName; // PrettyName of its raw name
 };

@@ -257,12 +257,7 @@ void TGame::UpdateTime()
 void TGame::SetCauldronLevel(double percent)
 {
     CauldronLevel = percent;
-    if (Cauldron && Cauldron->Fire) {
-        TXParticleSettings& fire = Cauldron->Fire->Settings;
-        fire.EmissionRate = qv::Round32(percent);
-        const float scale = static_cast<float>(percent * 2.0 / 100.0);
-        fire.ScaleEnd = {std::isfinite(scale) ? scale : 0.0f, std::isfinite(scale) ? scale : 0.0f};
-    }
+    if (Cauldron) Cauldron->SetFireLevel(percent);
 }
 
 void TGame::SeedRandom()
