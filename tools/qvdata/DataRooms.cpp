@@ -32,9 +32,11 @@ namespace names = qv::names;
 namespace {
 
 constexpr int ScreenW = 800, ScreenH = 600;
-// The HUD (the objects scroll, the cage and the cauldron) covers the screen
-// right of this line: findable objects stay left of it.
+// The HUD (the cage, the objects scroll, the stone niche and the cauldron
+// before it) covers the screen right of this line, and lower down right of
+// the cauldron's edge: findable objects stay left of them.
 constexpr int HudLeft = 630;
+constexpr int CauldronLeft = 619, CauldronTop = 427;
 constexpr int MaxNameLength = 46;   // the name + ".png" fits a 50-character field
 constexpr int MaxTextLength = 20;   // display names, singulars and plurals in the progress records
 constexpr int MinKinds = 8;         // a new game draws 8 different kinds per room
@@ -491,11 +493,11 @@ TBuiltRoom BuildRoom(const TShared& sh, TEmojiCache& emoji, const std::string& r
                 obj.Pixels = WithShadow(obj.Pixels, 3, 2, 0.3 * (1 - fade));
             obj.Alpha = AlphaOf(obj.Pixels);
             const int w = obj.Pixels.Width(), h = obj.Pixels.Height();
-            const int right = obj.Findable() || obj.Match ? HudLeft : ScreenW;
+            const int right = !obj.Findable() && !obj.Match ? ScreenW : obj.Y + h > CauldronTop ? CauldronLeft : HudLeft;
             if (!obj.Sky && (obj.X < 0 || obj.Y < 0 || obj.X + w > right || obj.Y + h > ScreenH))
                 src.Fail("object \"" + obj.Name + "\" at " + std::to_string(obj.X) + ", " + std::to_string(obj.Y) + " (" +
                          std::to_string(w) + " x " + std::to_string(h) + ") must lie on the screen" +
-                         (right == HudLeft ? ", left of the HUD at x 630" : ""));
+                         (right == HudLeft ? ", left of the HUD at x 630" : right == CauldronLeft ? ", left of the cauldron at x 619" : ""));
             if (obj.Sky && (obj.X < 131 || obj.X + w > ScreenW || obj.Y < 0 || obj.Y + h > SkyHeight))
                 src.Fail("sky object \"" + obj.Name + "\" must lie in the sky (x 131 to 800, y 0 to 252)");
             obj.Polygon = TraceOutline(obj.Pixels, qv::MaxHitPoints);
