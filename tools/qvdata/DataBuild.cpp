@@ -1,5 +1,6 @@
 #include "DataEffects.h"
 #include "DataGlyphs.h"
+#include "DataHud.h"
 #include "DataLayouts.h"
 #include "DataNames.h"
 #include "DataPaint.h"
@@ -300,6 +301,25 @@ void RecordScreenArt(std::vector<TArtSource> art, const fs::path& out, TMediaXml
     }
 }
 
+// The HUD's sheets, the fairies' cells and its whole pictures.
+void RecordHudArt(const THudArt& art, const fs::path& out, TMediaXml& media, TBuildResult& result)
+{
+    const TSource src{art.File};
+    for (const THudSheet& s : art.Sheets) WriteSheet(src, s.Sheet, s.Name, "hud", out, media, result);
+    for (const THudGrid& g : art.Grids) {
+        const std::string texture = ImageTexture(g.Name);
+        media.Image(src, "hud", g.Name, texture, g.CellW + g.Pad, g.CellH + g.Pad, g.Count, g.Pad);
+        g.Pixels.SavePng(out / texture);
+        result.Pictures.push_back({g.Name, texture});
+    }
+    for (const THudPicture& p : art.Pictures) {
+        const std::string texture = ImageTexture(p.Name);
+        media.Image(src, "hud", p.Name, texture);
+        p.Pixels.SavePng(out / texture);
+        result.Pictures.push_back({p.Name, texture});
+    }
+}
+
 void BuildParticleImages(const fs::path& file, const fs::path& out, TMediaXml& media, TBuildResult& result)
 {
     const TSource src{file};
@@ -507,6 +527,7 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         std::optional<TShellBuild> shell;
         auto screenArt = std::async(std::launch::async, [&] { return PaintScreenArt(content, palette); });
         auto rooms = std::async(std::launch::async, [&] { return BuildRooms(content, out, palette); });
+        auto hudArt = std::async(std::launch::async, [&] { return PaintHudArt(content / "hud.json", palette); });
         WithSource(content / "shell.json", [&] { shell.emplace(content / "shell.json", palette, out); });
         WithSource(content / "skin.json", [&] { BuildSkin(content / "skin.json", palette, out, media, result); });
         WithSource(content / "particle_images.json",
@@ -515,6 +536,7 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         WithSource(content / "fonts.json", [&] { BuildFonts(content / "fonts.json", out, media, result); });
         RecordScreenArt(screenArt.get(), out, media, result);
         RecordRooms(rooms.get(), content / "rooms", media, result);
+        RecordHudArt(hudArt.get(), out, media, result);
         WithSource(content / "shell.json", [&] { shell->Finish(media, result); });
         BuildParticleEffects(content / "particles", out, media.Names.Images);
         BuildLayouts(content / "layouts", out, media.Names);

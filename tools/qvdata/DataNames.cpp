@@ -3,6 +3,7 @@
 #include "engine/MediaFonts.h"
 #include "engine/MediaImages.h"
 #include "engine/MediaSources.h"
+#include "game/hud/HudNames.h"
 #include "game/rooms/RoomNames.h"
 #include "game/shell/ShellNames.h"
 #include "platform/Files.h"
@@ -15,6 +16,12 @@ template <class List>
 std::vector<std::string> Names(const List& list)
 {
     return {std::begin(list), std::end(list)};
+}
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
 }
 
 // The media readers look below the program folder: it is pointed at the
@@ -69,6 +76,11 @@ const std::vector<TNeededNames>& GameNeeds()
         {"a motion path of the intro", K::File, Names(n::IntroPaths), "", ""},
         {"a particle effect of the shell", K::File, Names(n::ShellParticles), "", ""},
         {"the layout of the main menu", K::File, {n::MainMenuLayout}, "", ""},
+        {"an image the HUD draws", K::Image, Join(Names(n::HudImages), Names(n::HudImagesOnly)), "", ""},
+        {"the pattern list of a HUD sheet", K::File, Names(n::HudPatternLists), "\\data\\patterns\\", ".txt"},
+        {"the font of the objects scroll", K::Font, Names(n::HudFonts), "", ""},
+        {"a particle effect of the HUD", K::File, Names(n::HudParticles), "", ""},
+        {"a sound the HUD plays", K::Sound, Names(n::HudSounds), n::MusicFolder, ""},
         {"an effect loaded at start-up", K::Sound, Names(n::PreloadedEffects), n::MusicFolder, ""},
         {"the music of the menu, the loading screen or the graduation", K::Sound,
          {n::MenuMusic, n::LoadingMusic, n::GraduationMusic}, n::MusicFolder, ""},

@@ -148,6 +148,7 @@ TEST(Scroll, LongLinesShrinkOneStepBelowTheFirstScaleThatFits)
     ASSERT_GT(font.TextWidth(wide), 200.0f);
     SetEntry(room.Objects[0], fits, 1, 0);
     SetEntry(room.Objects[1], wide, 1, 0);
+    for (size_t i = 2; i < room.Objects.size(); ++i) SetEntry(room.Objects[i], "found", 1, 1);
     TRecording rec(g);
     g.Scroll->DoDraw();
     ASSERT_EQ(rec.Canvas.TextScales.size(), 2u);
