@@ -117,6 +117,9 @@ inline constexpr std::array<const char*, 4> WordEndDialogs{"wordmg_01.dlg", "wor
 // The potion game ends with one of these at random.
 inline constexpr std::array<const char*, 4> PotionEndDialogs{"potion01.dlg", "potion02.dlg", "potion03.dlg",
                                                              "potion04.dlg"};
+// "wordmg_0" + the year in decimal + ".dlg", and "potion0" + N + ".dlg".
+inline std::string WordEndDialog(int32_t year) { return "wordmg_0" + std::to_string(year) + ".dlg"; }
+inline std::string PotionEndDialog(int32_t n) { return "potion0" + std::to_string(n) + ".dlg"; }
 
 // ---- the word game's puzzles ---------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "game/hud/uPergaminho.h"
 #include "game/minigames/uMinigame1.h"
 #include "game/minigames/uMinigame2.h"
+#include "game/rooms/PlayerFile.h"
 #include "game/rooms/uLevel.h"
 #include "game/rooms/uLevelObjects.h"
 #include "game/rooms/uPlayer.h"
@@ -15,6 +16,7 @@
 #include "game/screens/uMainMenu.h"
 #include "game/screens/uMap.h"
 #include "game/screens/ScreenNames.h"
+#include "game/shell/HandlerNames.h"
 #include "game/shell/ShellNames.h"
 #include "game/shell/uMouse.h"
 #include "engine/GameSound.h"
@@ -54,6 +56,9 @@ TGame::TGame(TGfxDevice* device, const TGameEnvironment& environment)
         Settings.MusicVolume = 100;
     }
     SaveSettings();
+    // The profile list reads the save folder: the first start makes it.
+    std::error_code madeSaveFolder;
+    qv::fs::create_directories(qv::SaveFolderPath(), madeSaveFolder);
 
     MouseDown = false;
 
@@ -285,4 +290,40 @@ void TGame::RegisterHandlers()
     add(qv::names::ExamMainMenuHandler, &TGame::examMainMenuClick);
     add(qv::names::ExamLeftHandler, &TGame::btExamLeftClick);
     add(qv::names::ExamRightHandler, &TGame::btExamRightClick);
+
+    namespace n = qv::names;
+    add(n::QuitGameHandler, &TGame::btQuitGameClick);
+    add(n::QuitGameYesHandler, &TGame::QuitGameYes);
+    add(n::HideDialogHandler, &TGame::HideDialogClick);
+    add(n::OptionsHandler, &TGame::btnMainMenuOptionsClick);
+    add(n::OptionsOkHandler, &TGame::OptionsOkClick);
+    add(n::MusicUpHandler, &TGame::MusicMaisClick);
+    add(n::MusicDownHandler, &TGame::MusicMenosClick);
+    add(n::SfxUpHandler, &TGame::SFXMaisClick);
+    add(n::SfxDownHandler, &TGame::SFXMenosClick);
+    add(n::BestTimeHandler, &TGame::btnMainMenuBestTimeClick);
+    add(n::BestTimeOkHandler, &TGame::bestTimesOkClick);
+    add(n::CreditsHandler, &TGame::btnMainMenuCreditsClick);
+    add(n::CreditsOkHandler, &TGame::gameCreditsOkClick);
+    add(n::ChangePlayerHandler, &TGame::btClickHereClick);
+    add(n::SelectPlayerOkHandler, &TGame::btSelectPlayerOkClick);
+    add(n::NewPlayerHandler, &TGame::btNewPlayerClick);
+    add(n::YourNameOkHandler, &TGame::btnYourNameOk);
+    add(n::YourNameCancelHandler, &TGame::btnYourNameCancel);
+    add(n::NameExistsOkHandler, &TGame::NameAlreadyExistsOk);
+    add(n::EraseConfirmHandler, &TGame::showEraseConfirm);
+    add(n::EraseNoHandler, &TGame::ErasePlayerNo);
+    add(n::EraseHandler, &TGame::btEraseClick);
+    add(n::PlayHandler, &TGame::btnMainMenuPlayclick);
+    add(n::PauseHandler, &TGame::btPauseClick);
+    add(n::PauseOkHandler, &TGame::btPauseOkClick);
+    add(n::BackToMenuHandler, &TGame::backToMainMenuClick);
+    add(n::PeriodCompletedOkHandler, &TGame::SceneCompletedOkClick);
+    add(n::AllObjectsFoundHandler, &TGame::btAllObjectsFoundClick);
+    add(n::TimeOverOkHandler, &TGame::timeOverOkClick);
+    add(n::GargoyleOkHandler, &TGame::btGameOkClick);
+    add(n::MinigameOkHandler, &TGame::MinigameOkClick);
+    add(n::MinigameYesHandler, &TGame::MinigameYesClick);
+    add(n::MinigameNoHandler, &TGame::MinigameNoClick);
+    add(n::HelpHandler, &TGame::HelpClick);
 }

@@ -201,6 +201,54 @@ public:
     void btExamLeftClick(TQVComponent* sender, const std::string& eventName);
     void btExamRightClick(TQVComponent* sender, const std::string& eventName);
 
+    // Profiles: "PlayerList" from the save folder, and the gates of its buttons.
+    void FillPlayerList();
+    void UpdateProfileButtons();
+    // The menu takes its buttons: shown and fully faded in.
+    bool MenuReady() const;
+
+    // Handlers of the main menu, options, best times, credits, quit and profiles.
+    void btQuitGameClick(TQVComponent* sender, const std::string& eventName);
+    void QuitGameYes(TQVComponent* sender, const std::string& eventName);
+    void HideDialogClick(TQVComponent* sender, const std::string& eventName);
+    void btnMainMenuOptionsClick(TQVComponent* sender, const std::string& eventName);
+    void OptionsOkClick(TQVComponent* sender, const std::string& eventName);
+    void MusicMaisClick(TQVComponent* sender, const std::string& eventName);
+    void MusicMenosClick(TQVComponent* sender, const std::string& eventName);
+    void SFXMaisClick(TQVComponent* sender, const std::string& eventName);
+    void SFXMenosClick(TQVComponent* sender, const std::string& eventName);
+    void btnMainMenuBestTimeClick(TQVComponent* sender, const std::string& eventName);
+    void bestTimesOkClick(TQVComponent* sender, const std::string& eventName);
+    void btnMainMenuCreditsClick(TQVComponent* sender, const std::string& eventName);
+    void gameCreditsOkClick(TQVComponent* sender, const std::string& eventName);
+    void btClickHereClick(TQVComponent* sender, const std::string& eventName);
+    void btSelectPlayerOkClick(TQVComponent* sender, const std::string& eventName);
+    void btNewPlayerClick(TQVComponent* sender, const std::string& eventName);
+    void btnYourNameOk(TQVComponent* sender, const std::string& eventName);
+    void btnYourNameCancel(TQVComponent* sender, const std::string& eventName);
+    void NameAlreadyExistsOk(TQVComponent* sender, const std::string& eventName);
+    void showEraseConfirm(TQVComponent* sender, const std::string& eventName);
+    void ErasePlayerNo(TQVComponent* sender, const std::string& eventName);
+    void btEraseClick(TQVComponent* sender, const std::string& eventName);
+    void btnMainMenuPlayclick(TQVComponent* sender, const std::string& eventName);
+
+    // Handlers of the map's layout.
+    void btPauseClick(TQVComponent* sender, const std::string& eventName);
+    void btPauseOkClick(TQVComponent* sender, const std::string& eventName);
+    void backToMainMenuClick(TQVComponent* sender, const std::string& eventName);
+    void SceneCompletedOkClick(TQVComponent* sender, const std::string& eventName);
+
+    // Handlers of the room's pop-up forms.
+    void btAllObjectsFoundClick(TQVComponent* sender, const std::string& eventName);
+    void timeOverOkClick(TQVComponent* sender, const std::string& eventName);
+    void btGameOkClick(TQVComponent* sender, const std::string& eventName);
+
+    // Handlers of the mini-games' forms.
+    void MinigameOkClick(TQVComponent* sender, const std::string& eventName);
+    void MinigameYesClick(TQVComponent* sender, const std::string& eventName);
+    void MinigameNoClick(TQVComponent* sender, const std::string& eventName);
+    void HelpClick(TQVComponent* sender, const std::string& eventName);
+
 private:
     void InitSound();
     // The per-state parts of the tick and the frame.
