@@ -15,22 +15,22 @@ inline constexpr int SlotsPerLevel = 4;
 // The rooms by room index. A room id names the room's level file, its object
 // sheet and pattern file, its background and its map button.
 inline constexpr std::array<const char*, RoomCount> RoomIds{
-    "Attic",          "Basement",        "Kitchen",         "Garden",        "Brisel_Room",
-    "Corvanne_Room",  "Ilv_Room",        "GreenHouse",      "Dark_Forest",   "Library_1",
-    "Library_2",      "Repository",      "Mirror_Room",     "Director_Office", "Lab_1",
-    "Lab_2",          "Grand_Ballroom",  "Cafeteria",       "Astronomy_Class", "Scriptorium",
-    "Geometry_Class", "Zodiac_Temple",   "Headmasters_Office", "Anatomy_Class", "Music_Hall",
+    "Attic", "Basement", "Kitchen", "Garden", "Brisel_Room",
+    "Corvanne_Room", "Ilv_Room", "GreenHouse", "Dark_Forest", "Library_1",
+    "Library_2", "Repository", "Mirror_Room", "Director_Office", "Lab_1",
+    "Lab_2", "Grand_Ballroom", "Cafeteria", "Astronomy_Class", "Scriptorium",
+    "Geometry_Class", "Zodiac_Temple", "Headmasters_Office", "Anatomy_Class", "Music_Hall",
 };
 
 // The names under which the object catalogue opens the level files: two
 // differ from the room ids in letter case only (names match without regard
 // to case, so both name one file).
 inline constexpr std::array<const char*, RoomCount> CatalogueLevelFiles{
-    "Attic",          "Basement",        "Kitchen",         "Garden",        "Brisel_Room",
-    "Corvanne_Room",  "Ilv_room",        "Greenhouse",      "Dark_Forest",   "Library_1",
-    "Library_2",      "Repository",      "Mirror_Room",     "Director_Office", "Lab_1",
-    "Lab_2",          "Grand_Ballroom",  "Cafeteria",       "Astronomy_Class", "Scriptorium",
-    "Geometry_Class", "Zodiac_Temple",   "Headmasters_Office", "Anatomy_Class", "Music_Hall",
+    "Attic", "Basement", "Kitchen", "Garden", "Brisel_Room",
+    "Corvanne_Room", "Ilv_room", "Greenhouse", "Dark_Forest", "Library_1",
+    "Library_2", "Repository", "Mirror_Room", "Director_Office", "Lab_1",
+    "Lab_2", "Grand_Ballroom", "Cafeteria", "Astronomy_Class", "Scriptorium",
+    "Geometry_Class", "Zodiac_Temple", "Headmasters_Office", "Anatomy_Class", "Music_Hall",
 };
 
 // The rooms of each level by slot, as room indexes; -1 for an unused slot.

@@ -1,15 +1,60 @@
 #pragma once
 #include "game/rooms/PlayerFile.h"
+#include "game/rooms/WordListFile.h"
+#include "platform/Random.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 class TGame;
 class TGfxDevice;
 class TLevelFramework;
 class TCarta;
+
+// One kind of object a room can ask for, with how many instances it holds.
+class TLevelObjectsList {
+public:
+    std::string Name; // display name
+    std::string Singular;
+    std::string Plural;
+    int32_t Count = 0;
+};
+
+// Room data that cannot make a playable room.
+class ECatalogueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What every room can ask for: built from the word list and the level files.
+class TLevelObjectsFramework {
+public:
+    struct TRoomKinds {
+        uint8_t RoomIndex = 0;
+        std::vector<TLevelObjectsList> Kinds; // in order of first occurrence
+    };
+
+    // Reads the word list and every room's level and pattern files below the
+    // program folder. Language picks the word-list columns (the game's code).
+    // Throws EFileError or ERecordError for a file that cannot be read, and
+    // ECatalogueError for a room with fewer than eight kinds to find.
+    TLevelObjectsFramework(TGame* game, uint8_t language);
+
+    TGame* Game;
+    uint8_t Language;
+    std::array<TRoomKinds, 25> Rooms{};
+    std::vector<TWordEntry> WordTable;
+
+    // The singular and plural of a display name, as the word table gives them.
+    void LookUpTexts(const std::string& name, std::string& singular, std::string& plural) const;
+
+private:
+    void AddRoom(size_t index);
+};
 
 // The current profile and its whole progress.
 class TPlayer {
@@ -19,34 +64,82 @@ public:
 
     TGfxDevice* Device;
     TGame* Game;
+    THighScoreTable HighScores;
     std::string Name;
     int32_t Hints = 3;
     float TimeLeft = 0.0f;
     float TotalTime = 0.0f;
+    uint8_t SpareFlag = 0;
     std::array<TLevelProgress, 24> Levels{};
     int32_t CurrentLevel = 1;
     std::unique_ptr<TLevelFramework> LevelFramework;
     bool SaveLoaded = false;
     bool LevelFresh = true;
     int32_t TutorialStep = 0;
+    std::unique_ptr<TLevelObjectsFramework> ObjectCatalogue;
     int32_t ExamYear = 1;
     TCarta* OpenLetter = nullptr;
     std::array<float, 30> TimeLimits{};
+    // The generator every draw takes: the game's, or the player's own when
+    // there is no game (the tests and tools).
+    qv::TRandom OwnRandom;
+    qv::TRandom* Random = &OwnRandom;
 
+    // Whole-profile operations.
     void NewGame();
-    void Activate();
+    void AssignRoomObjects();
+    void PickRoomObjects(int32_t level, int32_t slot, int32_t roomIndex);
     void LoadLevelRooms();
-    void LoadFromFile();
-    void SaveToFile();
+    void CreateRooms(const std::string& room1, const std::string& room2, const std::string& room3,
+                     const std::string& room4);
+    // True when the save file was read. A missing file changes nothing; a
+    // file refused is logged and leaves the profile in play as it was, its
+    // name included. The cage is refilled in every case.
+    bool LoadFromFile();
+    // False when the name may not become a file name (nothing is written);
+    // throws EFileError when the file cannot be written.
+    bool SaveToFile();
+    void Activate();
+    void LoadHighScores();
+    void AddHighScore();
     void CompleteLevel();
-    // School year of the current level (5 for level 25), its place 1..6 in
-    // the year, and level N of a year.
+
+    // Queries.
     int32_t Year() const { return (CurrentLevel - 1) / 6 + 1; }
     int32_t LevelInYear() const { return (CurrentLevel - 1) % 6 + 1; }
     static int32_t LevelOf(int32_t year, int32_t n) { return 6 * (year - 1) + n; }
     // The time limit of a level 1..30; 0 outside.
     float GetTimeLimit(int32_t level) const;
+    // Entry K (1..5) of the used matches of a room; empty when free or out of range.
+    std::string GetUsedMatch(int32_t level, int32_t slot, int32_t k) const;
     // The progress of level 1..24.
     TLevelProgress& Level(int32_t level) { return Levels.at(static_cast<size_t>(level - 1)); }
     TLevelProgress& CurrentLevelProgress() { return Level(CurrentLevel < 1 ? 1 : CurrentLevel > 24 ? 24 : CurrentLevel); }
+    // The record of a room of the current level, slot 1..4; none outside.
+    TRoomProgress* CurrentRoomProgress(int32_t slot);
+
+    // Setters that only store.
+    void SetCurrentLevel(int32_t v) { CurrentLevel = v; }
+    void SetExamYear(int32_t v) { ExamYear = v; }
+    void SetOpenLetter(TCarta* v) { OpenLetter = v; }
+    void SetHints(int32_t v) { Hints = v; }
+    void SetLevelFramework(std::unique_ptr<TLevelFramework> v);
+    void SetSaveLoaded(bool v) { SaveLoaded = v; }
+    void SetName(const std::string& v) { Name = v; }
+    void SetLevelFresh(bool v) { LevelFresh = v; }
+    void SetTutorialStep(int32_t v) { TutorialStep = v; }
+    void SetTimeLeft(float v) { TimeLeft = v; }
+    void SetTotalTime(float v) { TotalTime = v; }
+
+    // The save file's record of the progress, and the progress from one.
+    TSaveRecord ToSaveRecord() const;
+    void FromSaveRecord(const TSaveRecord& save);
+
+private:
+    void SetDefaultTimeLimits();
+    void WriteHighScores();
+
+    // The profile the progress in memory belongs to: the name it was last
+    // read or written under.
+    std::string ProgressOwner;
 };
