@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <fstream>
 #include <mutex>
@@ -207,6 +208,26 @@ std::optional<std::vector<std::string>> ReadLines(const fs::path& path)
     return SplitLines(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
 }
 
+namespace {
+
+// Temporary files of earlier writes killed before their rename. A writer
+// holds a lock on its temporary file until the rename, and the lock dies with
+// the process, so a file whose lock can be taken is a leftover.
+void RemoveLeftovers(const fs::path& folder, const std::string& prefix)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0) continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(it->path().c_str());
+        ::close(fd);
+    }
+}
+
+} // namespace
+
 void WriteFileAtomic(const fs::path& path, const void* data, size_t size)
 {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -216,17 +237,20 @@ void WriteFileAtomic(const fs::path& path, const void* data, size_t size)
     const std::string tmpl = (folder / hidden).string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
-    const int fd = mkstemp(name.data());
+    // Cleared before this write makes its own, so a kill leaves at most one.
+    RemoveLeftovers(folder, hidden.substr(0, hidden.size() - 6));
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0)
         throw EFileError("Cannot create file \"" + path.string() + "\". " + std::strerror(errno));
     const fs::path tmp(name.data());
     auto fail = [&](const char* what) {
         const int err = errno;
-        ::close(fd);
         std::error_code ec;
         fs::remove(tmp, ec);
+        ::close(fd);
         throw EFileError(std::string(what) + " \"" + path.string() + "\". " + std::strerror(err));
     };
+    if (::flock(fd, LOCK_EX) != 0) fail("Cannot write file");
     const auto* p = static_cast<const char*>(data);
     size_t left = size;
     while (left > 0) {
@@ -240,19 +264,11 @@ void WriteFileAtomic(const fs::path& path, const void* data, size_t size)
     }
     if (::fchmod(fd, 0644) != 0) fail("Cannot write file");
     if (::fsync(fd) != 0) fail("Cannot write file");
-    if (::close(fd) != 0) {
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        throw EFileError("Cannot write file \"" + path.string() + "\".");
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        std::error_code ec;
-        fs::remove(tmp, ec);
-        throw EFileError("Cannot write file \"" + path.string() + "\". " + std::strerror(err));
-    }
+    // Renamed while still locked, so no other writer takes it for a leftover.
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) fail("Cannot write file");
+    ::close(fd);
     // Make the rename itself durable.
-    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

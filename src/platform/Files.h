@@ -50,8 +50,10 @@ std::optional<std::vector<std::string>> ReadLines(const fs::path& path);
 std::vector<std::string> SplitLines(std::string_view text);
 
 // Writes Data to a temporary file in the same folder, flushes it to disk and
-// renames it over Path, so Path is either the old file or the new one, whole.
-// Throws EFileError when anything fails; the old file is then untouched.
+// renames it over Path, then flushes the folder, so Path is either the old
+// file or the new one, whole. Temporary files of earlier writes of Path that
+// were killed on the way are removed. Throws EFileError when anything fails;
+// the old file is then untouched.
 void WriteFileAtomic(const fs::path& path, const void* data, size_t size);
 inline void WriteFileAtomic(const fs::path& path, const std::vector<uint8_t>& data)
 {
