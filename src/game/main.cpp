@@ -2,10 +2,19 @@
 // message loop or the dialog saying why the game cannot start.
 #include "game/shell/MainFm.h"
 #include "game/shell/ufm_error.h"
+#include "game/shell/ShellNames.h"
 #include "platform/Application.h"
+#include "platform/Files.h"
 
 int main()
 {
+    // The build's program folder holds the data beside the program; installed,
+    // the data folder stands apart (bin/quorvale, share/quorvale/).
+    const qv::fs::path installed = (qv::ProgramFolder() / QV_INSTALLED_DATA).lexically_normal();
+    std::error_code ec;
+    if (!qv::fs::exists(qv::DataPath(qv::names::MediaFile), ec) &&
+        qv::fs::exists(qv::ResolvePath(installed, qv::names::MediaFile).value_or(qv::fs::path()), ec))
+        qv::SetProgramFolder(installed);
     TApplication& app = Application();
     app.Title = "Quorvale";
     TMainForm form;

@@ -82,6 +82,11 @@ struct TBuildOptions {
 
 TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const TBuildOptions& options = {});
 
+// The desktop icon "quorvale.png" in each size, below Folder as a hicolor
+// icon theme lays them out ("48x48/apps/quorvale.png").
+inline constexpr int IconSizes[] = {48, 64, 128, 256};
+void WriteIcons(const fs::path& content, const fs::path& folder);
+
 // One PNG showing every picture of a build, each with its name.
 void WriteContactSheet(const TBuildResult& build, const fs::path& gameFolder, const fs::path& png);
 
