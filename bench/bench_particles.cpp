@@ -1,15 +1,62 @@
 // One particle system at capacity 5000 under full emission: the cost of one
-// Update and one Render (to the recording canvas) per live particle.
+// Update and one Render per live particle, to the recording canvas, to a
+// canvas that keeps nothing, to the OpenGL canvas on its own (no context: the
+// steadiest measure), and to the OpenGL canvas of the offscreen device, with
+// the flush and the drawing left out of the timing and then put in.
+// Target: Update and Render through the OpenGL canvas together
+// (ParticleTickGLCanvas) under 50 ns per particle per tick.
+#include "platform/GfxDevice.h"
+#include "platform/GfxGLCanvas.h"
 #include "platform/GfxImages.h"
+#include "platform/GfxPixels.h"
 #include "platform/Random.h"
 #include "platform/RecordingCanvas.h"
 #include "engine/XParticles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
+
+TGfxDevice* Device = nullptr;
+TGfxImage* GLSpark = nullptr; // eight 16 x 16 patterns in one texture of the device
+
+// Fire-like settings: everything a particle does changes every tick.
+TXParticleSettings BusySettings(TXParticleSettings s)
+{
+    s.ImageName = "spark";
+    s.DrawFx = 0x100;
+    s.EmissionRate = 20000; // far more than the pool takes: always full
+    s.Lifetime = 1e9f;
+    s.LifeMin = 0.5f;
+    s.LifeMax = 1.5f;
+    s.Middle = 0.4f;
+    s.Spread = 6.28f;
+    s.VelocityMin = 20;
+    s.VelocityMax = 80;
+    s.GravityMin = 1;
+    s.GravityMax = 3;
+    s.AccelMin = -1;
+    s.AccelMax = 1;
+    s.TangAccelMin = -2;
+    s.TangAccelMax = 2;
+    s.ScaleStart = {0.5f, 0.5f};
+    s.ScaleMid = {1.5f, 1.5f};
+    s.ScaleEnd = {0.1f, 0.1f};
+    s.ScaleRnd = 0.3f;
+    s.SpinMin = -3;
+    s.SpinMax = 3;
+    s.ColorStart = 0xFFFFC040u;
+    s.ColorMid = 0xC0FF4000u;
+    s.ColorEnd = 0x00400000u;
+    s.ColorRnd = 0.2f;
+    s.FrameEnd = 7;
+    return s;
+}
 
 struct FullSystem {
     qv::TRandom Random{12345};
@@ -18,49 +65,29 @@ struct FullSystem {
     TXParticleDevice Device{&Canvas, &Images, {800, 600}};
     TXParticleSystem System{5000, Random, &Device};
 
-    FullSystem()
+    // Image: the device's sheet for the OpenGL canvas, else a sheet without textures.
+    explicit FullSystem(TGfxImage* image = nullptr)
     {
-        auto image = std::make_unique<TGfxImage>();
-        image->Name = "spark";
-        image->PatternSize = {16, 16};
-        image->PatternCount = 8;
-        Images.Add(std::move(image));
-
-        TXParticleSettings s = System.Settings;
-        s.ImageName = "spark";
-        s.DrawFx = 0x100;
-        s.EmissionRate = 20000; // far more than the pool takes: always full
-        s.Lifetime = 1e9f;
-        s.LifeMin = 0.5f;
-        s.LifeMax = 1.5f;
-        s.Middle = 0.4f;
-        s.Spread = 6.28f;
-        s.VelocityMin = 20;
-        s.VelocityMax = 80;
-        s.GravityMin = 1;
-        s.GravityMax = 3;
-        s.AccelMin = -1;
-        s.AccelMax = 1;
-        s.TangAccelMin = -2;
-        s.TangAccelMax = 2;
-        s.ScaleStart = {0.5f, 0.5f};
-        s.ScaleMid = {1.5f, 1.5f};
-        s.ScaleEnd = {0.1f, 0.1f};
-        s.ScaleRnd = 0.3f;
-        s.SpinMin = -3;
-        s.SpinMax = 3;
-        s.ColorStart = 0xFFFFC040u;
-        s.ColorMid = 0xC0FF4000u;
-        s.ColorEnd = 0x00400000u;
-        s.ColorRnd = 0.2f;
-        s.FrameEnd = 7;
-        System.ApplySettings(s);
-        System.BindImage();
+        if (!image) {
+            auto own = std::make_unique<TGfxImage>();
+            own->Name = "spark";
+            own->PatternSize = {16, 16};
+            own->PatternCount = 8;
+            image = Images.Add(std::move(own));
+        }
+        System.ApplySettings(BusySettings(System.Settings));
+        System.SetImage(image);
         for (int i = 0; i < 8; ++i) System.AddEmitter({i * 10 - 40, 0});
         System.StartAt({400, 300});
         for (int i = 0; i < 120; ++i) System.Update(1.0f / 60.0f);
     }
 };
+
+void PerParticle(benchmark::State& state, int64_t particles)
+{
+    state.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
 
 void BM_ParticleUpdate(benchmark::State& state)
 {
@@ -71,8 +98,7 @@ void BM_ParticleUpdate(benchmark::State& state)
         particles += f.System.Count();
     }
     state.counters["live"] = f.System.Count();
-    state.counters["ns_per_particle"] =
-        benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    PerParticle(state, particles);
 }
 BENCHMARK(BM_ParticleUpdate)->Unit(benchmark::kMicrosecond);
 
@@ -89,8 +115,7 @@ void BM_ParticleRender(benchmark::State& state)
     }
     state.counters["live"] = f.System.Count();
     state.counters["drawn"] = static_cast<double>(f.Canvas.Calls.size());
-    state.counters["ns_per_particle"] =
-        benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    PerParticle(state, particles);
 }
 BENCHMARK(BM_ParticleRender)->Unit(benchmark::kMicrosecond);
 
@@ -118,11 +143,161 @@ void BM_ParticleRenderNullCanvas(benchmark::State& state)
         f.System.RenderTo(canvas, 0, 0);
         particles += f.System.Count();
     }
-    state.counters["ns_per_particle"] =
-        benchmark::Counter(static_cast<double>(particles), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    PerParticle(state, particles);
 }
 BENCHMARK(BM_ParticleRenderNullCanvas)->Unit(benchmark::kMicrosecond);
 
+// Hands the batch to OpenGL and waits for it, outside the timing: what the
+// driver does with the quads is the same for every way of building them.
+void FlushUntimed(benchmark::State& state)
+{
+    state.PauseTiming();
+    Device->Canvas().Flush();
+    Device->EndScene();
+    Device->Finish();
+    state.ResumeTiming();
+}
+
+// The OpenGL canvas on its own, without a context: it builds its batch as
+// ever and drops it at the flush. No driver threads run beside it, so this
+// is the steadiest measure of the canvas's work.
+// Gives the textureless sheet a texture the canvas takes for one of the library's.
+void FakeTexture(FullSystem& f)
+{
+    auto texture = std::make_shared<TGfxTexture>();
+    texture->Width = 128;
+    texture->Height = 16;
+    texture->Handle = 1;
+    f.System.Image->Textures.push_back(texture);
+}
+
+void BM_ParticleRenderGLCanvas(benchmark::State& state)
+{
+    FullSystem f;
+    FakeTexture(f);
+    TGfxGLCanvas canvas;
+    int64_t particles = 0;
+    for (auto _ : state) {
+        f.System.RenderTo(canvas, 0, 0);
+        canvas.Flush();
+        particles += f.System.Count();
+    }
+    PerParticle(state, particles);
+}
+BENCHMARK(BM_ParticleRenderGLCanvas)->Unit(benchmark::kMicrosecond);
+
+// Update and Render through that canvas: the target's measure.
+void BM_ParticleTickGLCanvas(benchmark::State& state)
+{
+    FullSystem f;
+    FakeTexture(f);
+    TGfxGLCanvas canvas;
+    int64_t particles = 0;
+    for (auto _ : state) {
+        f.System.Update(1.0f / 60.0f);
+        f.System.RenderTo(canvas, 0, 0);
+        canvas.Flush();
+        particles += f.System.Count();
+    }
+    state.SetLabel("target 50 ns per particle");
+    PerParticle(state, particles);
+}
+BENCHMARK(BM_ParticleTickGLCanvas)->Unit(benchmark::kMicrosecond);
+
+// Render into the OpenGL canvas of the device: the processor's work of building the batch.
+void BM_ParticleRenderGL(benchmark::State& state)
+{
+    FullSystem f(GLSpark);
+    TGfxCanvas& canvas = Device->Canvas();
+    int64_t particles = 0;
+    for (auto _ : state) {
+        Device->BeginScene();
+        f.System.RenderTo(canvas, 0, 0);
+        particles += f.System.Count();
+        FlushUntimed(state);
+    }
+    PerParticle(state, particles);
+}
+
+// One tick of the game's own path: Update and Render through the OpenGL canvas.
+void BM_ParticleTickGL(benchmark::State& state)
+{
+    FullSystem f(GLSpark);
+    TGfxCanvas& canvas = Device->Canvas();
+    int64_t particles = 0;
+    for (auto _ : state) {
+        f.System.Update(1.0f / 60.0f);
+        Device->BeginScene();
+        f.System.RenderTo(canvas, 0, 0);
+        particles += f.System.Count();
+        FlushUntimed(state);
+    }
+    state.SetLabel("target 50 ns per particle");
+    PerParticle(state, particles);
+}
+
+// The same with the flush and the drawing itself (a software driver draws on
+// the processor).
+void BM_ParticleFrameGL(benchmark::State& state)
+{
+    FullSystem f(GLSpark);
+    TGfxCanvas& canvas = Device->Canvas();
+    int64_t particles = 0;
+    for (auto _ : state) {
+        f.System.Update(1.0f / 60.0f);
+        Device->BeginScene();
+        f.System.RenderTo(canvas, 0, 0);
+        canvas.Flush();
+        Device->EndScene();
+        Device->Finish();
+        particles += f.System.Count();
+    }
+    state.counters["draw calls"] = Device->DrawCalls();
+    PerParticle(state, particles);
+}
+
+// A 128 x 16 sheet of eight round sparks, built by the device.
+TGfxImage* MakeSpark(TGfxDevice& device)
+{
+    const auto file = std::filesystem::temp_directory_path() / "quorvale-bench-spark.png";
+    qv::TPixels pixels(128, 16);
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 128; ++x) {
+            const int32_t dx = x % 16 - 8, dy = y - 8;
+            const uint32_t a = dx * dx + dy * dy < 7 * 7 ? 0xFFu : 0x00u;
+            pixels.Set(x, y, (a << 24) | 0x00FFC040u);
+        }
+    if (!qv::SavePng(file, pixels)) return nullptr;
+    GfxImageSpec spec;
+    spec.PatternSize = {16, 16};
+    spec.PatternCount = 8;
+    spec.Textures.push_back(file);
+    device.Images().Source = [&](const std::string&) { return std::optional<GfxImageSpec>(spec); };
+    TGfxImage* image = device.Images().Image("spark");
+    device.Images().Source = nullptr;
+    std::filesystem::remove(file);
+    return image;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    TGfxDevice device;
+    if (device.Initialize(nullptr)) {
+        Device = &device;
+        GLSpark = MakeSpark(device);
+    }
+    if (GLSpark) {
+        benchmark::RegisterBenchmark("BM_ParticleRenderGL", BM_ParticleRenderGL)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_ParticleTickGL", BM_ParticleTickGL)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_ParticleFrameGL", BM_ParticleFrameGL)->Unit(benchmark::kMicrosecond);
+    } else {
+        std::fprintf(stderr, "no OpenGL device (%s): the OpenGL canvas is not measured\n", device.LastError().c_str());
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,14 +1,15 @@
 #pragma once
+#include "platform/GfxCanvas.h"
 #include "platform/GfxTypes.h"
 #include "engine/XObjects.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class TGfxCanvas;
 class TGfxImage;
 class TGfxImages;
 namespace qv {
@@ -143,11 +144,10 @@ public:
     TPointF PrevPosition;
     int32_t ThreadCounter = 0;
 
-    int32_t Capacity() const { return static_cast<int32_t>(Particles.size()); }
+    int32_t Capacity() const { return PoolSize; }
     int32_t Count() const { return LiveCount; }
-    // The live particles, oldest first.
-    const TXParticle* Data() const { return Particles.data(); }
-    const TXParticle& Particle(int32_t index) const { return Particles[static_cast<size_t>(index)]; }
+    // A live particle as it stands, 0 the oldest.
+    TXParticle Particle(int32_t index) const;
 
     // The effect file's settings and emitters. False when the file cannot be
     // read or holds neither; the system then stays as it was.
@@ -182,13 +182,34 @@ public:
     void Emit();
 
 private:
-    void Advance(TXParticle& p, float dt);
+    // The pool keeps each field of the particles in an array of its own, so
+    // that a tick steps four particles at a time.
+    struct TPool {
+        std::vector<float> Frame, FrameDelta, X, Y, OffsetX, OffsetY, VX, VY, Gravity, Accel, TangAccel, Angle, Spin,
+            ScaleX, ScaleY, ScaleDX, ScaleDY, A, R, G, B, DA, DR, DG, DB, Age, MiddleTime, Life;
+        std::vector<uint32_t> ARGB;
+        // Every float field, for what is done to all of them alike.
+        std::array<std::vector<float>*, 28> Floats()
+        {
+            return {&Frame, &FrameDelta, &X, &Y, &OffsetX, &OffsetY, &VX, &VY, &Gravity, &Accel,
+                    &TangAccel, &Angle, &Spin, &ScaleX, &ScaleY, &ScaleDX, &ScaleDY, &A, &R, &G,
+                    &B, &DA, &DR, &DG, &DB, &Age, &MiddleTime, &Life};
+        }
+    };
+    template <class Lanes>
+    void Step(int32_t from, int32_t to, float dt);
+    // Count particles from From on, advanced by Dt, moved down to To (To <= From).
+    void AdvanceRun(int32_t from, int32_t to, int32_t count, float dt);
+    void Put(int32_t index, const TXParticle& p);
     // Reading holds the files being read, so a source cannot lead back to one.
     void LoadSettingsGuarded(const qv::XmlElement* element, std::vector<std::filesystem::path>& reading);
     void LoadEmittersGuarded(const qv::XmlElement* element, std::vector<std::filesystem::path>& reading);
     bool LoadEmittersFromFileGuarded(const std::filesystem::path& file, std::vector<std::filesystem::path>& reading);
 
     qv::TRandom* Random;
-    std::vector<TXParticle> Particles;
+    TPool Pool;
+    int32_t PoolSize = 0;
+    std::vector<TPatternQuad> Batch; // the quads of the last Render
+    std::vector<float> Stage;        // six floats of each of them on the way
     int32_t LiveCount = 0;
 };

@@ -8,6 +8,12 @@ void TGfxCanvas::FillRect(float x, float y, float width, float height, const TCo
              drawFx);
 }
 
+void TGfxCanvas::TexQuads(const TGfxImage& image, const TPatternQuad* quads, size_t count, uint32_t drawFx)
+{
+    for (size_t i = 0; i < count; ++i)
+        TexQuad(image, quads[i].Pattern, nullptr, false, false, quads[i].Points, qv::ColorQuad(quads[i].Color), drawFx);
+}
+
 void TGfxCanvas::Text(const TGfxNativeFont& font, std::string_view text, float x, float y, uint32_t top,
                       uint32_t bottom)
 {

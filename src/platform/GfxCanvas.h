@@ -1,10 +1,18 @@
 #pragma once
 #include "platform/GfxTypes.h"
 
+#include <cstddef>
 #include <string_view>
 
 class TGfxImage;
 class TGfxNativeFont;
+
+// One quad of a run of patterns of one image, in one colour.
+struct TPatternQuad {
+    TPointQuad Points;
+    int32_t Pattern = 0;
+    uint32_t Color = 0;
+};
 
 // The drawing surface of a device. The OpenGL canvas batches what it is given
 // by texture and effect and keeps painter's order; the recording canvas logs
@@ -20,6 +28,11 @@ public:
     // Flip top and bottom. A pattern the image does not have draws nothing.
     virtual void TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
                          const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx) = 0;
+
+    // Count quads of Image in order, each the same as a TexQuad of the whole
+    // pattern in its colour, which is what the base does. The OpenGL canvas
+    // looks each pattern up once per run: particle systems draw thousands.
+    virtual void TexQuads(const TGfxImage& image, const TPatternQuad* quads, size_t count, uint32_t drawFx);
 
     // A quad filled with the corner colours.
     virtual void FillQuad(const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx) = 0;

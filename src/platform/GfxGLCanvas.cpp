@@ -223,14 +223,22 @@ TGfxGLCanvas::Vertex* TGfxGLCanvas::Reserve(uint32_t texture, uint32_t fx, uint3
     return v;
 }
 
-void TGfxGLCanvas::TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
-                           const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx)
+namespace {
+
+struct TexCoords {
+    uint32_t Handle = 0;
+    float U0 = 0, V0 = 0, U1 = 0, V1 = 0;
+};
+
+// The texture and texture coordinates of a pattern, or of Src within it;
+// false when there is nothing to draw.
+bool PatternCoords(const TGfxImage& image, int32_t pattern, const TIntRect* src, TexCoords& out)
 {
     int32_t texIndex = 0;
     TIntRect r;
-    if (!image.PatternRect(pattern, texIndex, r)) return;
+    if (!image.PatternRect(pattern, texIndex, r)) return false;
     const TGfxTexture* tex = image.Textures[static_cast<size_t>(texIndex)].get();
-    if (!tex || tex->Handle == 0 || tex->Width <= 0 || tex->Height <= 0) return;
+    if (!tex || tex->Handle == 0 || tex->Width <= 0 || tex->Height <= 0) return false;
     // Source rectangles come from data files: add them in double so no value overflows.
     double left = r.Left, top = r.Top, right = r.Right, bottom = r.Bottom;
     if (src) {
@@ -239,15 +247,69 @@ void TGfxGLCanvas::TexQuad(const TGfxImage& image, int32_t pattern, const TIntRe
         right = static_cast<double>(r.Left) + src->Right;
         bottom = static_cast<double>(r.Top) + src->Bottom;
     }
-    float u0 = static_cast<float>(left / tex->Width), u1 = static_cast<float>(right / tex->Width);
-    float v0 = static_cast<float>(top / tex->Height), v1 = static_cast<float>(bottom / tex->Height);
-    if (mirror) std::swap(u0, u1);
-    if (flip) std::swap(v0, v1);
-    Vertex* v = Reserve(tex->Handle, EffectKey(drawFx, true), 4);
-    v[0] = {points[0].X, points[0].Y, u0, v0, colors[0]};
-    v[1] = {points[1].X, points[1].Y, u1, v0, colors[1]};
-    v[2] = {points[2].X, points[2].Y, u1, v1, colors[2]};
-    v[3] = {points[3].X, points[3].Y, u0, v1, colors[3]};
+    out.Handle = tex->Handle;
+    out.U0 = static_cast<float>(left / tex->Width);
+    out.U1 = static_cast<float>(right / tex->Width);
+    out.V0 = static_cast<float>(top / tex->Height);
+    out.V1 = static_cast<float>(bottom / tex->Height);
+    return true;
+}
+
+} // namespace
+
+void TGfxGLCanvas::TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
+                           const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx)
+{
+    TexCoords c;
+    if (!PatternCoords(image, pattern, src, c)) return;
+    if (mirror) std::swap(c.U0, c.U1);
+    if (flip) std::swap(c.V0, c.V1);
+    Vertex* v = Reserve(c.Handle, EffectKey(drawFx, true), 4);
+    v[0] = {points[0].X, points[0].Y, c.U0, c.V0, colors[0]};
+    v[1] = {points[1].X, points[1].Y, c.U1, c.V0, colors[1]};
+    v[2] = {points[2].X, points[2].Y, c.U1, c.V1, colors[2]};
+    v[3] = {points[3].X, points[3].Y, c.U0, c.V1, colors[3]};
+}
+
+void TGfxGLCanvas::TexQuads(const TGfxImage& image, const TPatternQuad* quads, size_t count, uint32_t drawFx)
+{
+    // The last patterns looked up, by their low bits: a run of particles
+    // moves through a few frames, and a lookup costs more than the quad.
+    struct Slot {
+        bool Known = false;
+        bool Drawn = false;
+        int32_t Pattern = 0;
+        TexCoords Coords;
+    };
+    constexpr uint32_t Slots = 16;
+    Slot table[Slots];
+    const uint32_t fx = EffectKey(drawFx, true);
+    uint32_t runTexture = 0; // the texture of the run this call added to last; 0: none
+    for (size_t i = 0; i < count; ++i) {
+        const TPatternQuad& q = quads[i];
+        Slot& slot = table[static_cast<uint32_t>(q.Pattern) % Slots];
+        if (!slot.Known || slot.Pattern != q.Pattern) {
+            slot.Known = true;
+            slot.Pattern = q.Pattern;
+            slot.Drawn = PatternCoords(image, q.Pattern, nullptr, slot.Coords);
+        }
+        if (!slot.Drawn) continue;
+        const TexCoords& c = slot.Coords;
+        Vertex* v;
+        if (c.Handle == runTexture && VertexCount + 4 <= MaxVertices) {
+            // More of the same run with room left: what Reserve would do, without its checks.
+            Runs.back().Count += 4;
+            v = &Vertices[VertexCount];
+            VertexCount += 4;
+        } else {
+            v = Reserve(c.Handle, fx, 4);
+            runTexture = c.Handle;
+        }
+        v[0] = {q.Points[0].X, q.Points[0].Y, c.U0, c.V0, q.Color};
+        v[1] = {q.Points[1].X, q.Points[1].Y, c.U1, c.V0, q.Color};
+        v[2] = {q.Points[2].X, q.Points[2].Y, c.U1, c.V1, q.Color};
+        v[3] = {q.Points[3].X, q.Points[3].Y, c.U0, c.V1, q.Color};
+    }
 }
 
 void TGfxGLCanvas::FillQuad(const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx)
@@ -329,6 +391,10 @@ void TGfxGLCanvas::Flush()
         VertexCount = 0;
         Runs.clear();
         return;
+    }
+    if (Capture) {
+        Capture->Vertices.insert(Capture->Vertices.end(), Vertices.begin(), Vertices.begin() + VertexCount);
+        for (const Run& run : Runs) Capture->Textures.insert(Capture->Textures.end(), run.Count / 4, run.Texture);
     }
     // Between flushes others change the library's state (a texture built on
     // first use binds its own), so each flush sets everything afresh.

@@ -14,6 +14,7 @@ public:
 
     void TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
                  const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx) override;
+    void TexQuads(const TGfxImage& image, const TPatternQuad* quads, size_t count, uint32_t drawFx) override;
     void FillQuad(const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx) override;
     void Line(TPointF from, TPointF to, uint32_t color) override;
     void PutPixel(TPointF at, uint32_t color) override;
@@ -34,6 +35,15 @@ public:
         float X, Y, U, V;
         uint32_t Color;
     };
+
+    // While set, each flush also appends the vertices it hands to the
+    // library, four a quad, and the texture of each quad (0: filled), so
+    // that benchmarks can draw the same quads another way.
+    struct TCapture {
+        std::vector<Vertex> Vertices;
+        std::vector<uint32_t> Textures;
+    };
+    TCapture* Capture = nullptr;
 
 private:
     struct Run {
