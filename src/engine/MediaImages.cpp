@@ -2,6 +2,9 @@
 
 #include "platform/Log.h"
 
+#include <memory>
+#include <string>
+
 TImageGroups ImageDescriptions;
 
 namespace {
@@ -9,6 +12,13 @@ namespace {
 // More texture entries than any image can use; a larger count in a file is
 // a typing error, and honouring it would exhaust memory.
 constexpr int32_t kMaxTextures = 4096;
+
+// A damaged description is left out, so the image does not resolve and the
+// game stops with its name instead of drawing nothing.
+void Refuse(const TImageDesc& d, const std::string& why)
+{
+    qv::LogError("Image " + d.Uid + " refused, its description is damaged: " + why);
+}
 
 TPoint2 ParseSize(const qv::XmlElement& e, const char* x, const char* y)
 {
@@ -26,7 +36,8 @@ void TImageGroup::ParseGroup(const qv::XmlElement& element)
 void TImageGroup::ParseImage(const qv::XmlElement& element)
 {
     if (element.Name != "image") return;
-    TImageDesc& d = *AddDesc();
+    auto desc = std::make_unique<TImageDesc>();
+    TImageDesc& d = *desc;
     d.Uid = qv::LowerCase(element.Attr("uid"));
     d.ImageType = ParseImageType(element.Attr("type"));
     if (const auto* f = element.Child("format")) {
@@ -42,18 +53,26 @@ void TImageGroup::ParseImage(const qv::XmlElement& element)
     if (const auto* k = element.Child("colorkey")) d.ColorKey = ParseColorKey(qv::LowerCase(k->Attr("value")), 0);
     if (const auto* t = element.Child("textures")) {
         int32_t count = ParseInt(t->Attr("count"), 1);
+        if (count < 0) return Refuse(d, "negative texture count " + std::to_string(count));
         if (count > kMaxTextures) {
             qv::LogError("Image " + d.Uid + ": texture count " + std::to_string(count) + " cut to " +
                          std::to_string(kMaxTextures));
             count = kMaxTextures;
         }
-        d.Textures.assign(count > 0 ? static_cast<size_t>(count) : 0, std::string());
+        d.Textures.assign(static_cast<size_t>(count), std::string());
         for (const auto& c : t->Children) {
             const int32_t num = ParseIndex(c->Attr("num"));
             if (num >= 0 && num < count) d.Textures[static_cast<size_t>(num)] = qv::LowerCase(c->Attr("source"));
         }
     }
     if (const auto* s = element.Child("size")) d.Size = ParseSize(*s, "width", "height");
+    if (d.PatternCount < 0) return Refuse(d, "negative pattern count " + std::to_string(d.PatternCount));
+    // A set cell must hold its padding; a cell of 0 is the texture's size and
+    // is checked when the image is built.
+    const auto tooWide = [](int32_t cell, int32_t pad) { return cell > 0 && pad > cell; };
+    if (tooWide(d.PatternSize.X, d.PaddingSize.X) || tooWide(d.PatternSize.Y, d.PaddingSize.Y))
+        return Refuse(d, "padding larger than its cell");
+    Descriptions.push_back(std::move(desc));
 }
 
 void TImageGroups::LoadDescriptions(std::string_view link) { Load(link, "image-group"); }

@@ -51,6 +51,13 @@ std::optional<GfxFontSpec> qv::FontSpecFromDesc(const TFontDesc& desc, const TIm
         qv::LogError("Font " + desc.Uid + ": glyph count " + std::to_string(desc.GlyphCount) + " out of range");
         return std::nullopt;
     }
+    // The sheet's cells carry a border of one pixel on every side; a smaller
+    // cell (also the zero cell of an unreadable description file) would give
+    // the font a negative size.
+    if (desc.PatternSize.X < 2 || desc.PatternSize.Y < 2) {
+        qv::LogError("Font " + desc.Uid + ": glyph cell smaller than its border");
+        return std::nullopt;
+    }
     GfxFontSpec result;
     result.GlyphImage = desc.GlyphImage;
     result.PatternSize = desc.PatternSize;

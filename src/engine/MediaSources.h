@@ -15,7 +15,8 @@ namespace qv {
 // a file.
 std::optional<GfxImageSpec> ImageSpecFromDesc(const TImageDesc& desc);
 // What a font is built from; none (logged) unless its glyph sheet is an image
-// description of type 0 in Images.
+// description of type 0 in Images and its glyph cells hold their one-pixel
+// border.
 std::optional<GfxFontSpec> FontSpecFromDesc(const TFontDesc& desc, const TImageGroups& images);
 
 // Installs the Source callbacks of Images and Fonts over the registries (the

@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -179,18 +180,19 @@ namespace qv {
 
 namespace {
 
+// Read holds every file met in this load: an include that leads back to a
+// file being read, or fans out to files read already, reads nothing more.
 void ReadMediaFile(std::string_view link, std::string_view groupElement,
-              const std::function<void(const XmlElement&)>& group, std::vector<fs::path>& reading)
+              const std::function<void(const XmlElement&)>& group, std::set<fs::path>& read)
 {
     if (!IsArchiveLink(link)) {
         const auto path = MediaLinkToPath(link);
         if (!path) return;
         const fs::path key = path->lexically_normal();
-        if (std::find(reading.begin(), reading.end(), key) != reading.end()) {
-            LogWarning("Media include refused, it leads back to a file being read: " + key.string());
+        if (!read.insert(key).second) {
+            LogWarning("Media include skipped, the file is read once per load: " + key.string());
             return;
         }
-        reading.push_back(key);
     }
     const auto root = LoadMediaXml(link);
     if (root && root->Name == "media") {
@@ -199,13 +201,12 @@ void ReadMediaFile(std::string_view link, std::string_view groupElement,
                 group(*child);
             } else if (child->Name == "resource") {
                 const std::string& source = child->Attr("source");
-                if (!source.empty()) ReadMediaFile(source, groupElement, group, reading);
+                if (!source.empty()) ReadMediaFile(source, groupElement, group, read);
             }
         }
     } else if (root) {
         LogWarning("Not a media description file: " + std::string(link));
     }
-    if (!IsArchiveLink(link)) reading.pop_back();
 }
 
 } // namespace
@@ -213,8 +214,8 @@ void ReadMediaFile(std::string_view link, std::string_view groupElement,
 void ReadMediaDescriptions(std::string_view link, std::string_view groupElement,
                            const std::function<void(const XmlElement&)>& group)
 {
-    std::vector<fs::path> reading;
-    ReadMediaFile(link, groupElement, group, reading);
+    std::set<fs::path> read;
+    ReadMediaFile(link, groupElement, group, read);
 }
 
 } // namespace qv

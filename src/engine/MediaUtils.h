@@ -59,8 +59,9 @@ namespace qv {
 
 // Reads the media description file behind Link: each child of its "media"
 // root named GroupElement goes to Group, and each "resource" child is read
-// the same way at once, before the next child. A resource that leads back to
-// a file being read is refused and logged. EMediaError passes through.
+// the same way at once, before the next child. Each file is read at most
+// once per call: a resource naming a file already met (one still being read,
+// or one read before) is skipped and logged. EMediaError passes through.
 void ReadMediaDescriptions(std::string_view link, std::string_view groupElement,
                            const std::function<void(const XmlElement&)>& group);
 

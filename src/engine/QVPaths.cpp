@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+#include <cmath>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -18,6 +20,18 @@ float KeyValue(const TQVPathKey& k, int i)
 {
     const float values[6] = {k.X, k.Y, k.Angle, k.Scale, k.Alpha, k.Value6};
     return values[i];
+}
+
+// A path runs forward in time through real numbers; anything else never
+// ends (a NaN time is never passed) or moves by nonsense.
+void CheckKeys(const TQVPathKey* keys, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        const TQVPathKey& k = keys[i];
+        for (float f : {k.Time, k.X, k.Y, k.Angle, k.Scale, k.Alpha, k.Value6})
+            if (!std::isfinite(f)) throw EPathError("Path key " + std::to_string(i) + " holds a number that is not finite.");
+        if (i > 0 && k.Time < keys[i - 1].Time) throw EPathError("Path key " + std::to_string(i) + " goes back in time.");
+    }
 }
 
 } // namespace
@@ -57,6 +71,7 @@ void TQVPath::LoadFromStream(qv::BinaryReader& stream)
             k.Alpha = stream.F32();
             k.Value6 = stream.F32();
         }
+        CheckKeys(keys.data(), count);
         Name = std::move(name);
         Looped = looped;
         KeyCount = count;
@@ -69,6 +84,7 @@ void TQVPath::LoadFromStream(qv::BinaryReader& stream)
 void TQVPath::SaveToStream(qv::BinaryWriter& stream) const
 {
     if (KeyCount < 1 || KeyCount > MaxKeys) throw EPathError("Path key count out of range.");
+    CheckKeys(Keys.data(), KeyCount);
     stream.Bytes(Magic);
     stream.I32(Version);
     stream.StoredString(Name);

@@ -46,7 +46,8 @@ public:
 //
 // File layout (little-endian, packed): "QVLPTH", int32 version 1, stored
 // string name, int32 key count K, byte looped (non-zero: yes), K keys of
-// seven float32 in TQVPathKey order. Bytes after the keys are ignored.
+// seven float32 in TQVPathKey order. Bytes after the keys are ignored. Every
+// number is finite and the key times never go back.
 class TQVPath {
 public:
     static constexpr int32_t MaxKeys = 1024;
@@ -63,8 +64,9 @@ public:
     void LoadFromStream(qv::BinaryReader& stream);
     void LoadFromBytes(const std::vector<uint8_t>& bytes);
 
-    // The same format back. A path whose key count is outside 1..1024 is
-    // refused with EPathError, so every written file loads again.
+    // The same format back. A path whose key count is outside 1..1024, or
+    // whose keys the reader would refuse, is refused with EPathError, so
+    // every written file loads again.
     void SaveToStream(qv::BinaryWriter& stream) const;
     std::vector<uint8_t> SaveToBytes() const;
     void SaveToFile(const std::filesystem::path& file) const; // atomic replace

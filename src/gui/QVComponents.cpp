@@ -62,9 +62,16 @@ void TQVComponentPattern::SaveToStream(qv::BinaryWriter& s) const
     s.U32(Reserved);
 }
 
-void TQVComponentPatterns::LoadFromStream(qv::BinaryReader& s)
+int32_t qv::ReadGuiCount(qv::BinaryReader& s, const char* what)
 {
     const int32_t n = s.I32();
+    if (n < 0) throw EQVGuiError("Damaged gui file: negative " + std::string(what) + " count " + std::to_string(n));
+    return n;
+}
+
+void TQVComponentPatterns::LoadFromStream(qv::BinaryReader& s)
+{
+    const int32_t n = qv::ReadGuiCount(s, "pattern");
     Items.clear();
     for (int32_t i = 0; i < n; ++i) {
         Items.push_back(std::make_unique<TQVComponentPattern>());
@@ -276,7 +283,7 @@ void TQVContainer::Render()
 void TQVContainer::LoadFromStream(qv::BinaryReader& s)
 {
     TQVComponent::LoadFromStream(s);
-    const int32_t count = s.I32();
+    const int32_t count = qv::ReadGuiCount(s, "component");
     ClearComponents();
     int32_t depth = 1; // of the children
     for (const TQVComponent* p = Parent; p; p = p->Parent) ++depth;

@@ -336,6 +336,9 @@ namespace qv {
 // A layout file: header, the given patterns, then Root's record (its
 // children are the whole GUI).
 void WriteGuiLayout(BinaryWriter& s, const TQVComponentPatterns& patterns, const TQVContainer& root);
+// A count of records in a layout file (patterns, children, table columns);
+// a negative one is a damaged file: EQVGuiError naming What.
+int32_t ReadGuiCount(BinaryReader& s, const char* what);
 std::vector<uint8_t> SaveGuiLayout(const TQVComponentPatterns& patterns, const TQVContainer& root);
 
 // A file name less its extension: the text from the last dot on, when that

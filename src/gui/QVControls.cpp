@@ -728,7 +728,7 @@ TQVTableColumn& TQVTableColumns::Add()
 
 void TQVTableColumns::LoadFromStream(qv::BinaryReader& s)
 {
-    const int32_t n = s.I32();
+    const int32_t n = qv::ReadGuiCount(s, "table column");
     for (int32_t i = 0; i < n; ++i) Add().LoadFromStream(s);
 }
 

@@ -101,5 +101,7 @@ std::unique_ptr<TGfxImage> TGfxImages::Build(const std::string& name, const GfxI
     // A cell size of 0 means one pattern as large as the first texture.
     if ((image->PatternSize.X <= 0 || image->PatternSize.Y <= 0) && !image->Textures.empty())
         image->PatternSize = {image->Textures[0]->Width, image->Textures[0]->Height};
+    // Padding beyond the cell would leave a negative visible size.
+    if (image->PaddingSize.X > image->PatternSize.X || image->PaddingSize.Y > image->PatternSize.Y) return nullptr;
     return image;
 }

@@ -195,7 +195,7 @@ TEST(MediaImages, BadFilesAddNothingAndAreLogged)
     EXPECT_TRUE(none.Groups.empty());
 }
 
-TEST(MediaImages, IncludeCyclesAreRefusedAndLogged)
+TEST(MediaImages, EachFileIsReadOncePerLoadThroughCyclesAndRepeatedIncludes)
 {
     TempProgramFolder folder;
     folder.Write("quorvale.xml", R"(<media>
@@ -217,12 +217,29 @@ TEST(MediaImages, IncludeCyclesAreRefusedAndLogged)
     TImageGroups groups;
     groups.LoadDescriptions("/quorvale.xml");
     ASSERT_EQ(groups.Groups.size(), 1u);
-    // A file included twice one after the other is no cycle; each reading of
-    // it refuses the links back to files still being read.
-    EXPECT_EQ(Uids(*groups.Groups[0]), (std::vector<std::string>{"top", "a", "b", "a", "b", "end"}));
-    EXPECT_EQ(log.Lines.size(), 4u);
+    EXPECT_EQ(Uids(*groups.Groups[0]), (std::vector<std::string>{"top", "a", "b", "end"}));
+    // The link back to quorvale.xml, a.xml naming itself and the second a.xml.
+    EXPECT_EQ(log.Lines.size(), 3u);
     EXPECT_TRUE(log.Has("quorvale.xml"));
     EXPECT_TRUE(log.Has("a.xml"));
+}
+
+TEST(MediaImages, IncludesThatFanOutReadEachFileOnce)
+{
+    // Each level links six times to the next: read per link, the last file
+    // would be read 216 times.
+    TempProgramFolder folder;
+    for (int level = 0; level < 3; ++level) {
+        std::string text = "<media><image-group name=\"g\"><image uid=\"l" + std::to_string(level) + "\"/></image-group>";
+        for (int i = 0; i < 6; ++i) text += "<resource source=\"l" + std::to_string(level + 1) + ".xml\"/>";
+        folder.Write("l" + std::to_string(level) + ".xml", text + "</media>");
+    }
+    folder.Write("l3.xml", R"(<media><image-group name="g"><image uid="l3"/></image-group></media>)");
+    LogCapture log;
+    TImageGroups groups;
+    groups.LoadDescriptions("l0.xml");
+    ASSERT_EQ(groups.Groups.size(), 1u);
+    EXPECT_EQ(Uids(*groups.Groups[0]), (std::vector<std::string>{"l0", "l1", "l2", "l3"}));
 }
 
 TEST(MediaImages, ArchiveLinkStopsTheReadingWithTheArchiveError)

@@ -89,4 +89,53 @@ TEST_F(MediaSources, FontAdvancesFollowTheSpaceFactorAndInterleave)
     EXPECT_TRUE(Failed.empty());
 }
 
+// Damaged descriptions: negative counts and padding beyond the cell would
+// build images that draw nothing or a negative size; they do not resolve, so
+// the game stops with their names.
+TEST(MediaSourcesDamaged, DamagedDescriptionsRaiseTheResolveFailedEvent)
+{
+    mediatest::TempProgramFolder folder;
+    const auto sheet = qv::ReadFile(qvtest::TestDataDir() / "media" / "gfx" / "Sheet.png"); // 40 x 32
+    ASSERT_TRUE(sheet);
+    folder.Write("sheet.png", std::string(sheet->begin(), sheet->end()));
+    folder.Write("fonts/tiny.xml", R"(<fontdesc><pattern width="1" height="12" count="4"/></fontdesc>)");
+    folder.Write("quorvale.xml", R"(<media><image-group name="g">
+      <image uid="Fine"><pattern width="20" height="16" padx="20" pady="16"/>
+        <textures><t num="0" source="sheet.png"/></textures></image>
+      <image uid="NegativeTextures"><textures count="-1"><t num="0" source="sheet.png"/></textures></image>
+      <image uid="NegativePatterns"><pattern width="20" height="16" count="-3"/>
+        <textures><t num="0" source="sheet.png"/></textures></image>
+      <image uid="WidePadding"><pattern width="20" height="16" padx="21"/>
+        <textures><t num="0" source="sheet.png"/></textures></image>
+      <image uid="TallPaddingOverTexture"><pattern pady="33"/><textures><t num="0" source="sheet.png"/></textures></image>
+      <image uid="Glyphs"><textures><t num="0" source="sheet.png"/></textures></image>
+    </image-group><font-group name="f">
+      <font uid="Thin" image="glyphs" desc="fonts/tiny.xml"/>
+    </font-group></media>)");
+    mediatest::LogCapture log;
+    TImageGroups imageDescs;
+    TFontGroups fontDescs;
+    imageDescs.LoadDescriptions("/quorvale.xml");
+    fontDescs.LoadDescriptions("/quorvale.xml");
+    THeadlessTextureFactory factory;
+    TGfxImages images(&factory);
+    TGfxFonts fonts(&images, nullptr);
+    qv::InstallMediaSources(images, fonts, imageDescs, fontDescs);
+    std::vector<std::string> failed;
+    images.OnResolveFailed = [&](const std::string& name) { failed.push_back(name); };
+    fonts.OnResolveFailed = [&](const std::string& name) { failed.push_back(name); };
+
+    TGfxImage* fine = images.Image("Fine"); // padding as large as the cell: nothing visible, but no less
+    ASSERT_NE(fine, nullptr);
+    EXPECT_EQ(fine->VisibleSize(), (TPoint2{0, 0}));
+    for (const char* name : {"NegativeTextures", "NegativePatterns", "WidePadding", "TallPaddingOverTexture"})
+        EXPECT_EQ(images.Image(name), nullptr) << name;
+    EXPECT_EQ(fonts.Font("Thin"), nullptr); // a glyph cell 1 wide cannot hold its border
+    EXPECT_EQ(failed, (std::vector<std::string>{"NegativeTextures", "NegativePatterns", "WidePadding",
+                                                "TallPaddingOverTexture", "Thin"}));
+    EXPECT_TRUE(log.Has("negative texture count -1"));
+    EXPECT_TRUE(log.Has("negative pattern count -3"));
+    EXPECT_TRUE(log.Has("padding larger than its cell"));
+}
+
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <vector>
 
@@ -31,6 +33,20 @@ std::vector<uint8_t> RawFile(std::string_view magic, int32_t version, int32_t co
     w.U8(looped);
     for (int i = 0; i < keysWritten; ++i)
         for (int f = 0; f < 7; ++f) w.F32(static_cast<float>(i * 10 + f));
+    return w.Data;
+}
+
+// A file of the given keys, written field by field.
+std::vector<uint8_t> KeysFile(const std::vector<TQVPathKey>& keys)
+{
+    qv::BinaryWriter w;
+    w.Bytes("QVLPTH");
+    w.I32(1);
+    w.StoredString("raw");
+    w.I32(static_cast<int32_t>(keys.size()));
+    w.U8(0);
+    for (const auto& k : keys)
+        for (float f : {k.Time, k.X, k.Y, k.Angle, k.Scale, k.Alpha, k.Value6}) w.F32(f);
     return w.Data;
 }
 
@@ -86,6 +102,11 @@ TEST(PathFile, RefusedFilesLeaveThePathAsItWas)
         {"too many keys", RawFile("QVLPTH", 1, 1025, 0, 1025), "Path key count out of range."},
         {"fewer keys than counted", RawFile("QVLPTH", 1, 3, 0, 2), "Path file is truncated."},
         {"ends in the header", headerOnly, "Path file is truncated."},
+        // A NaN time is never passed: the path would never end.
+        {"NaN time", KeysFile({KeyX(0, 0), KeyX(NAN, 1)}), "Path key 1 holds a number that is not finite."},
+        {"infinite time", KeysFile({KeyX(-INFINITY, 0), KeyX(1, 1)}), "Path key 0 holds a number that is not finite."},
+        {"infinite value", KeysFile({KeyX(0, 0), KeyX(1, INFINITY)}), "Path key 1 holds a number that is not finite."},
+        {"time going back", KeysFile({KeyX(0, 0), KeyX(2, 1), KeyX(1.5f, 2)}), "Path key 2 goes back in time."},
     };
     for (const Case& c : cases) {
         TQVPath path = MakePath({KeyX(0, 5), KeyX(1, 6)}, false);
@@ -103,6 +124,13 @@ TEST(PathFile, RefusedFilesLeaveThePathAsItWas)
     }
     TQVPath path;
     EXPECT_THROW(path.LoadFromFile("/nonexistent/x.qvpth"), qv::EFileError);
+
+    // Keys at one time are a jump, not a step back; the writer refuses what
+    // the reader would.
+    path.LoadFromBytes(KeysFile({KeyX(0, 0), KeyX(1, 1), KeyX(1, 2)}));
+    EXPECT_EQ(path.KeyCount, 3);
+    EXPECT_THROW(MakePath({KeyX(1, 0), KeyX(0, 1)}, false).SaveToBytes(), EPathError);
+    EXPECT_THROW(MakePath({KeyX(0, NAN)}, false).SaveToBytes(), EPathError);
 }
 
 TEST(PathCursor, RunsAlongTheKeys)

@@ -321,6 +321,8 @@ TEST_F(LayoutTest, ErrorsLeaveTheDocumentedState)
     badVersion.header(0, 3);
     Bytes shortHeader;
     shortHeader.raw({'Q', 'V', 'L'});
+    Bytes negativePatterns;
+    negativePatterns.header(-1);
 
     struct Case {
         const char* Label;
@@ -333,6 +335,12 @@ TEST_F(LayoutTest, ErrorsLeaveTheDocumentedState)
         {"magic", badMagic.B, "Not a valid Quorvale gui file", true, nullptr},
         {"version", badVersion.B, "Gui version missmatch.", true, nullptr},
         {"short header", shortHeader.B, "Stream read error", true, nullptr},
+        // Negative counts mark a damaged file, not an empty list.
+        {"negative pattern count", negativePatterns.B, "Damaged gui file: negative pattern count -1", true, nullptr},
+        {"negative child count", withTail([](Bytes& b) { b.head("TQVPanel", "neg", "", 0, true, 0, 0, 1, 1).i32(-1); }),
+         "Damaged gui file: negative component count -1", false, "neg"},
+        {"negative column count", withTail([](Bytes& b) { b.head("TQVTable", "tbl", "", 0, true, 0, 0, 9, 9).i32(-2); }),
+         "Damaged gui file: negative table column count -2", false, "tbl"},
         {"zero signature", withTail([](Bytes& b) { b.raw({0, 0, 0, 0}).str("TQVLabel"); }),
          "Invalid component signature", false, nullptr},
         {"unknown class", withTail([](Bytes& b) { b.raw({0x46, 0xC3, 0x25, 0x79}).str("TQVSlider"); }),

@@ -1,0 +1,31 @@
+// A motion path: refused with EPathError, or a path that writes back as read
+// and along which a cursor that is not looped comes to its end.
+#include "FuzzSupport.h"
+#include "engine/QVPaths.h"
+
+#include <cmath>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto path = std::make_unique<TQVPath>();
+    try {
+        path->LoadFromBytes(fuzz::Bytes(data, size));
+    } catch (const EPathError&) {
+        return 0;
+    }
+    auto again = std::make_unique<TQVPath>();
+    again->LoadFromBytes(path->SaveToBytes());
+    fuzz::Check(again->SaveToBytes() == path->SaveToBytes(), "path does not read back as written");
+
+    // Steps of a tenth of a second pass at most one key each: the last key's
+    // time in steps, plus one step per key, must reach the end.
+    const float last = path->GetKey(path->KeyCount - 1).Time;
+    const double steps = std::ceil(static_cast<double>(last) / 0.1) + path->KeyCount + 2;
+    if (steps > 200000) return 0; // a long path: far beyond the time a fuzz input may take
+    TQVPathState cursor;
+    path->Reset(cursor);
+    for (double i = 0; i < steps && cursor.Active; ++i) path->Update(cursor, 0.1f);
+    if (!path->Looped) fuzz::Check(!cursor.Active, "a path that is not looped never ends");
+    return 0;
+}
