@@ -2,6 +2,7 @@
 #include "DataGlyphs.h"
 #include "DataHud.h"
 #include "DataLayouts.h"
+#include "DataMenu.h"
 #include "DataNames.h"
 #include "DataPaint.h"
 #include "DataRooms.h"
@@ -527,6 +528,7 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         std::optional<TShellBuild> shell;
         auto screenArt = std::async(std::launch::async, [&] { return PaintScreenArt(content, palette); });
         auto rooms = std::async(std::launch::async, [&] { return BuildRooms(content, out, palette); });
+        auto menuArt = std::async(std::launch::async, [&] { return PaintMenuArt(content, palette); });
         auto hudArt = std::async(std::launch::async, [&] { return PaintHudArt(content / "hud.json", palette); });
         WithSource(content / "shell.json", [&] { shell.emplace(content / "shell.json", palette, out); });
         WithSource(content / "skin.json", [&] { BuildSkin(content / "skin.json", palette, out, media, result); });
@@ -536,6 +538,7 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         WithSource(content / "fonts.json", [&] { BuildFonts(content / "fonts.json", out, media, result); });
         RecordScreenArt(screenArt.get(), out, media, result);
         RecordRooms(rooms.get(), content / "rooms", media, result);
+        RecordScreenArt(menuArt.get(), out, media, result);
         RecordHudArt(hudArt.get(), out, media, result);
         WithSource(content / "shell.json", [&] { shell->Finish(media, result); });
         BuildParticleEffects(content / "particles", out, media.Names.Images);
@@ -544,6 +547,7 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         WriteText(out / "quorvale.xml", media.Text());
         BuildStory(content / "dialogs", out, media.Names);
         CheckScreenNames(content, out, media.Names);
+        CheckMenuNames(content, out, media.Names);
     } catch (...) {
         if (sounds.valid()) sounds.wait();
         throw;

@@ -1,5 +1,6 @@
 #include "DataGlyphs.h"
 #include "DataHud.h"
+#include "DataMenu.h"
 #include "DataPreview.h"
 #include "DataRooms.h"
 #include "DataSheets.h"
@@ -37,6 +38,7 @@ void WriteContactSheet(const TBuildResult& build, const fs::path& gameFolder, co
     auto previews = RenderPreviews(gameFolder);
     for (auto& view : RenderScreenViews(gameFolder)) previews.push_back(std::move(view));
     for (auto& view : RenderRoomViews(gameFolder)) previews.push_back(std::move(view));
+    for (auto& view : RenderMenuViews(gameFolder)) previews.push_back(std::move(view));
     for (auto& view : RenderHudViews(gameFolder)) previews.push_back(std::move(view));
     for (auto& [name, picture] : previews) {
         TEntry e;

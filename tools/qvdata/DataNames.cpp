@@ -4,6 +4,7 @@
 #include "engine/MediaImages.h"
 #include "engine/MediaSources.h"
 #include "game/hud/HudNames.h"
+#include "game/shell/HandlerNames.h"
 #include "game/rooms/RoomNames.h"
 #include "game/shell/ShellNames.h"
 #include "platform/Files.h"
@@ -97,6 +98,17 @@ const std::vector<TNeededNames>& GameNeeds()
         {"the word list of the object catalogue", K::File, {n::WordListFile}, "", ""},
         {"a particle effect of the rooms", K::File, Names(n::RoomParticles), "", ""},
         {"a sound the rooms play", K::Sound, Names(n::RoomSounds), n::MusicFolder, ""},
+        {"an image the main menu or the map draws", K::Image,
+         {n::MenuBackground, n::MenuSheet, n::CloudImage, n::BatImage, n::MapBackground, n::MapSheet}, "", ""},
+        {"the pattern list of a sheet the main menu or the map draws by name", K::File,
+         {n::MenuSheet, n::CloudPatterns, n::BatPatterns, n::MapPatterns}, "\\data\\patterns\\", ".txt"},
+        {"a path of the main menu's clouds", K::File, Names(n::CloudPaths), "", ""},
+        {"a path of the main menu's bats", K::File, Names(n::BatPaths), "", ""},
+        {"the layout of the map or of a room", K::File, {n::MapLayout, n::RoomLayout}, "", ""},
+        {"the font of the map's buttons", K::Font, {n::MapFont}, "", ""},
+        {"a loop the map plays, or a wrong click's sound", K::Sound,
+         {n::CauldronLoop, n::FireLoop, n::FairyLoop, n::WrongClickSounds[0], n::WrongClickSounds[1], n::WrongClickSounds[2]},
+         n::MusicFolder, ""},
     };
     return needs;
 }

@@ -243,7 +243,9 @@ TPixels PreviewMainMenu(TMedia& media, const fs::path& gameFolder)
     }
     TCairoCanvas canvas(px);
     media.Fonts.Canvas = &canvas;
-    if (TGfxNativeFont* f = media.Fonts.Font("Memory16")) f->Canvas = &canvas;
+    // The layout writes in every font; each keeps the canvas it last drew on.
+    for (const char* name : {"Memory12", "Memory13", "Memory16", "Memory20"})
+        if (TGfxNativeFont* f = media.Fonts.Font(name)) f->Canvas = &canvas;
     TSpriteEngine sprites;
     sprites.Canvas = &canvas;
     sprites.Images = &media.Images;

@@ -1,5 +1,6 @@
 #include "game/shell/MainFm.h"
 
+#include "game/shell/GameErrors.h"
 #include "game/shell/ShellNames.h"
 #include "engine/MediaFonts.h"
 #include "engine/MediaImages.h"
@@ -174,13 +175,4 @@ void TMainForm::ProcessEvent()
     }
 }
 
-void TMainForm::AppException(const std::exception& e)
-{
-    qv::LogError(e.what());
-    const std::string line = std::string(e.what()) + "\n";
-    try {
-        qv::WriteFileAtomic(qv::UserDataFolder() / qv::names::ErrorFile, line.data(), line.size());
-    } catch (const std::exception& inner) {
-        qv::LogError(inner.what());
-    }
-}
+void TMainForm::AppException(const std::exception& e) { qv::WriteErrorLog(e.what()); }

@@ -6,6 +6,7 @@
 #include "game/rooms/uPlayer.h"
 #include "game/screens/UDialogs.h"
 #include "game/screens/uMap.h"
+#include "game/shell/GameErrors.h"
 #include "game/shell/MainFm.h"
 #include "game/shell/ShellNames.h"
 #include "gui/QVControls.h"
@@ -20,15 +21,23 @@ namespace {
 constexpr std::string_view AccessCode = "*wizop*";
 constexpr std::string_view EndCode = "end";
 
-// Input handlers swallow their errors; they are still logged.
+// Input handlers swallow their errors so play goes on; each still reaches
+// the error log.
 template <typename F>
 void Swallowing(const char* what, F&& handler)
 {
     try {
         handler();
     } catch (const std::exception& e) {
-        qv::LogWarning(std::string(what) + ": " + e.what());
+        qv::ReportSwallowed(what, e);
     }
+}
+
+// The menu's layout is loaded during the intro and the splash but not shown:
+// it takes no presses until the menu has been.
+bool GuiTakesPresses(const TGame& g)
+{
+    return g.Transition == gsNone && g.State != gsCreated && g.State != gsIntro && g.State != gsSplash;
 }
 
 } // namespace
@@ -39,7 +48,7 @@ void TMainForm::FormMouseDown(TMouseButton, TShiftState shift, int32_t x, int32_
     Swallowing("Mouse press", [&] {
         Game->CheckWrongClick();
         Game->MouseDown = true;
-        if (Game->Transition != gsNone) return;
+        if (!GuiTakesPresses(*Game)) return;
         if (shift.Contains(ssLeft))
             Game->GuiEngine->MouseDown(x, y, 1);
         else if (shift.Contains(ssRight))
@@ -75,8 +84,9 @@ void TMainForm::FormKeyDown(int32_t& key, TShiftState)
         }
         g.GuiEngine->KeyDown(key);
         if (g.PopupForms->IsBusy()) return;
-        if (key == 27 && g.State == gsRoom && g.FlyingObjects.empty() && g.Gargoyle->Idle() &&
-            !g.StoryDialogs->IsRunning() && g.FlyingFairies == 0) {
+        // Not while the map still fades out over the room.
+        if (key == 27 && g.State == gsRoom && g.Transition == gsNone && g.FlyingObjects.empty() &&
+            g.Gargoyle->Idle() && !g.StoryDialogs->IsRunning() && g.FlyingFairies == 0) {
             g.PlayMusic(qv::names::LoadingMusic);
             g.Map->Show();
             g.Player->SaveToFile();

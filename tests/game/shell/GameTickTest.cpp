@@ -43,7 +43,8 @@ TEST(GameTick, TutorialTipsWaitForAProfile)
 
 TEST(GameTick, RolloverSoundsOncePerButtonEntered)
 {
-    TGameHarness h(Windowed());
+    // A player is chosen, so no new-player form covers the menu.
+    TGameHarness h(Windowed("Anna"));
     TGame& g = h.Game();
     g.MainMenu->Show();
     g.MainMenu->Fade->SetSteady();

@@ -2,7 +2,9 @@
 #include "GameHarness.h"
 
 #include "game/screens/uMainMenu.h"
+#include "game/shell/HandlerNames.h"
 #include "game/shell/ShellNames.h"
+#include "gui/uDialogFrameWork.h"
 
 #include <gtest/gtest.h>
 
@@ -58,5 +60,8 @@ TEST(Intro, PlaysTheFairyTheLogoAndTheSplashIntoTheMainMenu)
     EXPECT_EQ(g.ActiveScreen, g.MainMenu.get());
     EXPECT_EQ(g.MainMenu->Fade->State, fsFadeIn) << "the menu fades itself in";
     h.Ticks(30);
-    EXPECT_TRUE(h.NewSounds().empty()) << "the menu does not start the music again";
+    // A fresh install has no player yet: the menu asks for one.
+    EXPECT_EQ(g.PopupForms->FormName, qv::names::NewPlayerForm);
+    EXPECT_EQ(h.NewSounds(), std::vector<std::string>{"pop_up_message.ogg"})
+        << "the form's opening alone: the menu does not start the music again";
 }

@@ -1,0 +1,392 @@
+// The main menu's buttons: options, best times, credits, quit, the player
+// profiles and play.
+#include "game/rooms/PlayerFile.h"
+#include "game/rooms/RoomNames.h"
+#include "game/rooms/uPlayer.h"
+#include "game/screens/uExamScreen.h"
+#include "game/screens/uMainMenu.h"
+#include "game/shell/GameErrors.h"
+#include "game/shell/GameSettings.h"
+#include "game/shell/GameText.h"
+#include "game/shell/GuiLookup.h"
+#include "game/shell/HandlerNames.h"
+#include "game/shell/uGame.h"
+#include "engine/GameSound.h"
+#include "gui/uDialogFrameWork.h"
+#include "platform/Application.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Numbers.h"
+#include "platform/Strings.h"
+
+#include <algorithm>
+
+namespace n = qv::names;
+
+namespace {
+
+// Shows a volume of 10..100 as cell 0..9 in every state of its button.
+void ShowVolume(const TQVComponentEngine& gui, const char* button, int32_t volume)
+{
+    auto& b = qv::Control<TQVImageButton>(gui, button);
+    const int32_t cell = volume / 10 - 1;
+    b.PatternNormal = b.PatternHover = b.PatternDown = b.PatternDisabled = cell;
+}
+
+// Swaps the menu's own window for one of its sub-forms, or back.
+void ShowMenuForm(TGame& g, const char* form, bool shown)
+{
+    qv::SetVisible(*g.GuiEngine, n::MainMenuForm, !shown);
+    qv::SetVisible(*g.GuiEngine, form, shown);
+}
+
+bool SaveFileExists(const std::string& name)
+{
+    const auto path = qv::SaveFilePath(name);
+    std::error_code ec;
+    return path && qv::fs::is_regular_file(*path, ec);
+}
+
+std::string SelectedPlayer(const TQVComponentEngine& gui)
+{
+    return qv::Control<TQVListBox>(gui, n::PlayerList).GetSelectedItem();
+}
+
+} // namespace
+
+bool TGame::MenuReady() const { return State == gsMainMenu && MainMenu->Fade->GetAlpha() == 255.0; }
+
+// ---- profile list ----
+
+void TGame::FillPlayerList()
+{
+    auto& list = qv::Control<TQVListBox>(*GuiEngine, n::PlayerList);
+    list.Items.clear();
+    list.ItemIndex = 0;
+    // Profiles are the save folder's "*.sav" files, whatever the case of the
+    // extension, whose names can be loaded again.
+    std::vector<std::string> names;
+    std::error_code ec;
+    const qv::fs::path folder = qv::SaveFolderPath();
+    qv::fs::create_directories(folder, ec);
+    for (qv::fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        const std::string file = it->path().filename().string();
+        if (file.size() <= 4 || qv::LowerCase(file.substr(file.size() - 4)) != n::SaveFileExt) continue;
+        const std::string name = file.substr(0, file.size() - 4);
+        if (qv::ValidPlayerName(name)) names.push_back(name);
+    }
+    if (ec) qv::LogWarning("The save folder cannot be listed: " + ec.message());
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return qv::LowerCase(a) < qv::LowerCase(b); });
+    for (const std::string& name : names) {
+        if (qv::LowerCase(name) == qv::LowerCase(Player->Name)) list.ItemIndex = static_cast<int32_t>(list.Items.size());
+        list.Items.push_back(name);
+    }
+    list.Items.emplace_back();
+    UpdateProfileButtons();
+}
+
+void TGame::UpdateProfileButtons()
+{
+    // The empty item counts: at most six profiles, and never erase the last.
+    const size_t items = qv::Control<TQVListBox>(*GuiEngine, n::PlayerList).Items.size();
+    qv::SetEnabled(*GuiEngine, n::EraseButton, items > 2);
+    qv::SetEnabled(*GuiEngine, n::NewPlayerButton, items < 7);
+}
+
+// ---- quit ----
+
+void TGame::btQuitGameClick(TQVComponent*, const std::string&)
+{
+    if (!MenuReady() || Fade->GetAlpha() != 255.0 || PopupForms->IsBusy()) return;
+    PopupForms->ShowForm(n::QuitGameForm);
+    PlaySound(n::ClickSound);
+}
+
+void TGame::QuitGameYes(TQVComponent*, const std::string&)
+{
+    if (SoundAvailable && Settings.MusicVolume > 0) Music->Stop();
+    Application().Terminate();
+}
+
+void TGame::HideDialogClick(TQVComponent*, const std::string&)
+{
+    PopupForms->CloseForm();
+    PlaySound(n::ClickSound);
+}
+
+// ---- options ----
+
+void TGame::btnMainMenuOptionsClick(TQVComponent*, const std::string&)
+{
+    if (!MenuReady()) return;
+    if (!PopupForms->IsBusy()) {
+        PopupForms->SetFormName(n::OptionsForm);
+        ShowMenuForm(*this, n::OptionsForm, true);
+        qv::Control<TQVCustomCheckbox>(*GuiEngine, n::FullScreenBox).Checked = Settings.FullScreen == 1;
+        FullScreenShown = Settings.FullScreen == 1;
+        ShowVolume(*GuiEngine, n::MusicVolumeCells, Settings.MusicVolume);
+        ShowVolume(*GuiEngine, n::SfxVolumeCells, Settings.SFXVolume);
+    }
+    PlaySound(n::ClickSound);
+}
+
+void TGame::OptionsOkClick(TQVComponent*, const std::string&)
+{
+    Settings.FullScreen = qv::Control<TQVCustomCheckbox>(*GuiEngine, n::FullScreenBox).Checked ? 1 : 0;
+    PopupForms->SetFormName("");
+    ShowMenuForm(*this, n::OptionsForm, false);
+    SaveSettings();
+    if (SoundAvailable) {
+        Music->Stop();
+        if (Settings.MusicVolume > 0) Music->Play(true, Settings.MusicVolume);
+    }
+    PlaySound(n::ClickSound);
+    if ((Settings.FullScreen == 1) != FullScreenShown) PopupForms->ShowForm(n::FullScreenForm);
+}
+
+void TGame::MusicMaisClick(TQVComponent*, const std::string&)
+{
+    if (Settings.MusicVolume < 100) {
+        Settings.MusicVolume += 10;
+        ShowVolume(*GuiEngine, n::MusicVolumeCells, Settings.MusicVolume);
+    }
+    PlaySound(n::ClickSound);
+}
+
+void TGame::MusicMenosClick(TQVComponent*, const std::string&)
+{
+    if (Settings.MusicVolume > 10) {
+        Settings.MusicVolume -= 10;
+        ShowVolume(*GuiEngine, n::MusicVolumeCells, Settings.MusicVolume);
+    }
+    PlaySound(n::ClickSound);
+}
+
+void TGame::SFXMaisClick(TQVComponent*, const std::string&)
+{
+    if (Settings.SFXVolume < 100) {
+        Settings.SFXVolume += 10;
+        ShowVolume(*GuiEngine, n::SfxVolumeCells, Settings.SFXVolume);
+    }
+    PlaySound(n::ClickSound);
+}
+
+void TGame::SFXMenosClick(TQVComponent*, const std::string&)
+{
+    if (Settings.SFXVolume > 10) {
+        Settings.SFXVolume -= 10;
+        ShowVolume(*GuiEngine, n::SfxVolumeCells, Settings.SFXVolume);
+    }
+    PlaySound(n::ClickSound);
+}
+
+// ---- best times and credits ----
+
+void TGame::btnMainMenuBestTimeClick(TQVComponent*, const std::string&)
+{
+    if (!MenuReady()) return;
+    if (!PopupForms->IsBusy()) {
+        PopupForms->SetFormName(n::BestTimeForm);
+        ShowMenuForm(*this, n::BestTimeForm, true);
+        const THighScoreTable& best = Player->HighScores;
+        for (size_t k = 0; k < n::BestTimeNames.size(); ++k) {
+            qv::SetCaption(*GuiEngine, n::BestTimeNames[k], best.Names[k]);
+            qv::SetCaption(*GuiEngine, n::BestTimeTimes[k], FormatPlayTime(qv::Round32(best.Times[k])));
+        }
+    }
+    PlaySound(n::ClickSound);
+}
+
+void TGame::bestTimesOkClick(TQVComponent*, const std::string&)
+{
+    if (!MenuReady()) return;
+    ShowMenuForm(*this, n::BestTimeForm, false);
+    PopupForms->SetFormName("");
+    PlaySound(n::ClickSound);
+}
+
+void TGame::btnMainMenuCreditsClick(TQVComponent*, const std::string&)
+{
+    if (!MenuReady() || PopupForms->IsBusy()) return;
+    PopupForms->SetFormName(n::CreditsForm);
+    ShowMenuForm(*this, n::CreditsForm, true);
+    PlaySound(n::ClickSound);
+}
+
+void TGame::gameCreditsOkClick(TQVComponent*, const std::string&)
+{
+    ShowMenuForm(*this, n::CreditsForm, false);
+    PopupForms->SetFormName("");
+    PlaySound(n::ClickSound);
+}
+
+// ---- profiles ----
+
+void TGame::btClickHereClick(TQVComponent*, const std::string&)
+{
+    if (PopupForms->IsBusy()) return;
+    FillPlayerList();
+    PopupForms->ShowForm(n::SelectUserForm);
+    UpdateProfileButtons();
+    GuiEngine->Focused = GuiEngine->FindComponent(n::PlayerList);
+    SetEnterAction(GuiEngine->FindEvent(n::SelectPlayerOkHandler));
+    PlaySound(n::ClickSound);
+}
+
+void TGame::btSelectPlayerOkClick(TQVComponent*, const std::string&)
+{
+    const std::string name = SelectedPlayer(*GuiEngine);
+    if (!name.empty()) {
+        qv::SetCaption(*GuiEngine, n::WelcomePlayerLabel, name);
+        Player->Name = name;
+        Player->LoadFromFile();
+        Settings.SetPlayerName(name);
+        SaveSettings();
+        PopupForms->CloseForm();
+        qv::SetVisible(*GuiEngine, n::EraseConfirmForm, false);
+        SetEnterAction(nullptr);
+    }
+    PlaySound(n::ClickSound);
+}
+
+void TGame::btNewPlayerClick(TQVComponent*, const std::string&)
+{
+    qv::SetEnabled(*GuiEngine, n::YourNameCancel, true);
+    qv::SetVisible(*GuiEngine, n::PleaseWaitLabel, false);
+    qv::SetVisible(*GuiEngine, n::YourNameOk, true);
+    qv::SetVisible(*GuiEngine, n::YourNameCancel, true);
+    // The list may still be opening, and an opening form ignores another.
+    PopupForms->CloseForm();
+    PopupForms->ShowForm(n::NewPlayerForm);
+    qv::SetEnabled(*GuiEngine, n::YourNameOk, true);
+    SetEnterAction(GuiEngine->FindEvent(n::YourNameOkHandler));
+    qv::Control<TQVCustomEdit>(*GuiEngine, n::PlayerNameEdit).SetText("");
+    GuiEngine->Focused = GuiEngine->FindComponent(n::PlayerNameEdit);
+    PlaySound(n::ClickSound);
+}
+
+void TGame::btnYourNameOk(TQVComponent*, const std::string&)
+{
+    const std::string name = qv::Control<TQVCustomEdit>(*GuiEngine, n::PlayerNameEdit).Text;
+    if (SaveFileExists(name)) {
+        qv::SetEnabled(*GuiEngine, n::YourNameOk, false);
+        qv::SetCaption(*GuiEngine, n::NameExistsLabel, name);
+        PopupForms->CloseForm();
+        PopupForms->ShowForm(n::NameExistsForm);
+        SetEnterAction(GuiEngine->FindEvent(n::NameExistsOkHandler));
+        return;
+    }
+    if (!qv::ValidPlayerName(name)) {
+        // Empty, or a name no file may have.
+        qv::SetEnabled(*GuiEngine, n::YourNameOk, false);
+        PopupForms->CloseForm();
+        PopupForms->ShowForm(n::EmptyNameForm);
+    } else {
+        const std::string before = Player->Name;
+        qv::SetVisible(*GuiEngine, n::PleaseWaitLabel, true);
+        qv::SetVisible(*GuiEngine, n::YourNameOk, false);
+        qv::SetVisible(*GuiEngine, n::YourNameCancel, false);
+        try {
+            qv::SetCaption(*GuiEngine, n::WelcomePlayerLabel, name);
+            qv::SetVisible(*GuiEngine, n::SelectUserForm, false);
+            Settings.SetPlayerName(name);
+            SaveSettings();
+            Player->Name = Settings.GetPlayerName();
+            Player->NewGame();
+            if (!Player->SaveToFile()) throw qv::EFileError("The profile \"" + name + "\" was not saved");
+        } catch (const std::exception& e) {
+            // The form keeps its buttons, and the profile in play stays.
+            qv::ReportSwallowed("Creating the player " + name, e);
+            qv::SetVisible(*GuiEngine, n::PleaseWaitLabel, false);
+            qv::SetVisible(*GuiEngine, n::YourNameOk, true);
+            qv::SetVisible(*GuiEngine, n::YourNameCancel, true);
+            Settings.SetPlayerName(before);
+            SaveSettings();
+            Player->Name = before;
+            if (before.empty())
+                Player->NewGame();
+            else
+                Player->LoadFromFile();
+            qv::SetCaption(*GuiEngine, n::WelcomePlayerLabel, before);
+            PlaySound(n::ClickSound);
+            return;
+        }
+        PopupForms->CloseForm();
+    }
+    PlaySound(n::ClickSound);
+    SetEnterAction(nullptr);
+}
+
+void TGame::btnYourNameCancel(TQVComponent* sender, const std::string& eventName)
+{
+    PopupForms->CloseForm();
+    btClickHereClick(sender, eventName);
+}
+
+void TGame::NameAlreadyExistsOk(TQVComponent*, const std::string&)
+{
+    qv::SetEnabled(*GuiEngine, n::YourNameOk, true);
+    PopupForms->CloseForm();
+    PopupForms->ShowForm(n::NewPlayerForm);
+    qv::SetEnabled(*GuiEngine, n::YourNameOk, true);
+    GuiEngine->Focused = GuiEngine->FindComponent(n::PlayerNameEdit);
+    qv::Control<TQVCustomEdit>(*GuiEngine, n::PlayerNameEdit).SetText("");
+    SetEnterAction(nullptr);
+    PlaySound(n::ClickSound);
+}
+
+void TGame::showEraseConfirm(TQVComponent*, const std::string&)
+{
+    PopupForms->CloseForm();
+    qv::SetCaption(*GuiEngine, n::EraseNameLabel, SelectedPlayer(*GuiEngine));
+    PopupForms->ShowForm(n::EraseConfirmForm);
+    qv::SetEnabled(*GuiEngine, n::EraseYes, true);
+    qv::SetEnabled(*GuiEngine, n::EraseNo, true);
+    SetEnterAction(GuiEngine->FindEvent(n::EraseNoHandler));
+    PlaySound(n::ClickSound);
+}
+
+void TGame::ErasePlayerNo(TQVComponent*, const std::string&)
+{
+    qv::SetEnabled(*GuiEngine, n::EraseYes, false);
+    qv::SetEnabled(*GuiEngine, n::EraseNo, false);
+    qv::SetVisible(*GuiEngine, n::EraseConfirmForm, false);
+    PopupForms->CloseForm();
+    PopupForms->ShowForm(n::SelectUserForm);
+    SetEnterAction(nullptr);
+    PlaySound(n::ClickSound);
+}
+
+void TGame::btEraseClick(TQVComponent*, const std::string&)
+{
+    qv::SetEnabled(*GuiEngine, n::EraseYes, false);
+    qv::SetEnabled(*GuiEngine, n::EraseNo, false);
+    const std::string name = SelectedPlayer(*GuiEngine);
+    if (const auto file = qv::SaveFilePath(name)) {
+        std::error_code ec;
+        if (qv::fs::remove(*file, ec))
+            qv::LogInfo("Profile " + name + " erased");
+        else if (ec)
+            qv::LogWarning("The profile " + name + " could not be erased: " + ec.message());
+    }
+    FillPlayerList();
+    // The confirmation may still be opening, and an opening form ignores another.
+    PopupForms->CloseForm();
+    PopupForms->ShowForm(n::SelectUserForm);
+    UpdateProfileButtons();
+    // The confirmation's "no" is gone with it.
+    SetEnterAction(nullptr);
+    PlaySound(n::ClickSound);
+}
+
+// ---- play ----
+
+void TGame::btnMainMenuPlayclick(TQVComponent*, const std::string&)
+{
+    if (Transition != gsNone || Fade->GetAlpha() != 255.0 || !MenuReady()) return;
+    if (!PopupForms->IsBusy()) ExamScreen->Show();
+    PlaySound(n::ClickSound);
+}
