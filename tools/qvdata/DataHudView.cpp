@@ -4,6 +4,7 @@
 #include "DataHud.h"
 
 #include "DataGlyphs.h"
+#include "DataPreview.h"
 
 #include "engine/GfxSpriteDraw.h"
 #include "engine/GfxSpriteEngine.h"
@@ -24,7 +25,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <tuple>
 
 namespace qvdata {
 
@@ -36,166 +36,16 @@ struct TBgr {
     int32_t B = 255, G = 255, R = 255;
 };
 
-class TCairoTexture : public TGfxTexture {
-public:
-    TPixels Pixels;
-};
-
-class TCairoTextures : public TGfxTextureFactory {
-public:
-    std::shared_ptr<TGfxTexture> LoadTexture(const fs::path& file, uint32_t) override
-    {
-        auto t = std::make_shared<TCairoTexture>();
-        try {
-            t->Pixels = TPixels::LoadPng(file);
-        } catch (const EDataError&) {
-            return nullptr;
-        }
-        t->Width = t->Pixels.Width();
-        t->Height = t->Pixels.Height();
-        return t;
+// The background of the first room the build holds, else none.
+std::optional<TPixels> RoomBackground(const TMedia& media)
+{
+    for (const char* id : n::RoomIds) {
+        const TImageDesc* d = media.ImageDescs.FindImageDesc(std::string(n::BackgroundPrefix) + id, "");
+        const auto spec = d ? qv::ImageSpecFromDesc(*d) : std::nullopt;
+        if (spec && !spec->Textures.empty() && fs::exists(spec->Textures[0])) return TPixels::LoadPng(spec->Textures[0]);
     }
-    std::shared_ptr<TGfxTexture> CreateTexture(int32_t width, int32_t height, bool) override
-    {
-        auto t = std::make_shared<TCairoTexture>();
-        t->Pixels = TPixels(width, height);
-        t->Width = width;
-        t->Height = height;
-        return t;
-    }
-};
-
-// The game's canvas on cairo: quads of a picture tinted by their corner
-// colour (the liquid's greys come out in the potion's colour), blended or
-// added as their effect says.
-class THudCanvas : public TGfxCanvas {
-public:
-    explicit THudCanvas(const TPixels& target) : Painter(target) {}
-
-    void TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
-                 const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx) override
-    {
-        int32_t t = 0;
-        TIntRect r;
-        if (!image.PatternRect(pattern, t, r)) return;
-        if (src) r = {r.Left + src->Left, r.Top + src->Top, r.Left + src->Right, r.Top + src->Bottom};
-        const auto* tex = dynamic_cast<const TCairoTexture*>(image.Textures[static_cast<size_t>(t)].get());
-        const int sw = r.Right - r.Left, sh = r.Bottom - r.Top;
-        if (!tex || sw <= 0 || sh <= 0) return;
-        auto corner = [&](int u, int v) {
-            if (mirror) u = 1 - u;
-            if (flip) v = 1 - v;
-            static const int index[2][2] = {{0, 3}, {1, 2}};
-            return points[static_cast<size_t>(index[u][v])];
-        };
-        const TPointF o = corner(0, 0), a = corner(1, 0), b = corner(0, 1);
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, (a.X - o.X) / sw, (a.Y - o.Y) / sw, (b.X - o.X) / sh, (b.Y - o.Y) / sh, o.X, o.Y);
-        if (std::abs(m.xx * m.yy - m.xy * m.yx) < 1e-9) return;
-        // The corners' mean colour stands for all four.
-        double ch[4] = {0, 0, 0, 0};
-        for (uint32_t col : colors)
-            for (int k = 0; k < 4; ++k) ch[k] += ((col >> (24 - 8 * k)) & 255) / 255.0 / 4;
-        const bool modulated = (drawFx & fxModulate) != 0;
-        cairo_t* c = Painter;
-        cairo_save(c);
-        cairo_set_operator(c, (drawFx & 0x10F) == fxAdd ? CAIRO_OPERATOR_ADD : CAIRO_OPERATOR_OVER);
-        cairo_transform(c, &m);
-        cairo_rectangle(c, 0, 0, sw, sh);
-        cairo_clip(c);
-        if (modulated && (ch[1] < 1 || ch[2] < 1 || ch[3] < 1)) {
-            cairo_set_source_surface(c, Tinted(*tex, r, ch[1], ch[2], ch[3]).Surface(), 0, 0);
-            cairo_paint_with_alpha(c, ch[0]);
-        } else {
-            cairo_set_source_surface(c, tex->Pixels.Surface(), -r.Left, -r.Top);
-            cairo_paint_with_alpha(c, modulated ? ch[0] : 1);
-        }
-        cairo_restore(c);
-    }
-    void FillQuad(const TPointQuad& points, const TColorQuad& colors, uint32_t) override
-    {
-        cairo_t* c = Painter;
-        cairo_move_to(c, points[0].X, points[0].Y);
-        for (size_t i = 1; i < 4; ++i) cairo_line_to(c, points[i].X, points[i].Y);
-        cairo_close_path(c);
-        cairo_set_source_rgba(c, ((colors[0] >> 16) & 255) / 255.0, ((colors[0] >> 8) & 255) / 255.0,
-                              (colors[0] & 255) / 255.0, (colors[0] >> 24) / 255.0);
-        cairo_fill(c);
-    }
-    void Line(TPointF, TPointF, uint32_t) override {}
-    void PutPixel(TPointF, uint32_t) override {}
-
-private:
-    // The rectangle of a texture multiplied by a colour, kept for reuse.
-    const TPixels& Tinted(const TCairoTexture& tex, const TIntRect& r, double red, double green, double blue)
-    {
-        const auto key = std::make_tuple(&tex, r.Left, r.Top, r.Right, r.Bottom,
-                                         static_cast<int>(red * 255), static_cast<int>(green * 255), static_cast<int>(blue * 255));
-        auto it = Cache.find(key);
-        if (it != Cache.end()) return it->second;
-        TPixels px(r.Right - r.Left, r.Bottom - r.Top);
-        {
-            TPainter p(px);
-            cairo_set_source_surface(p, tex.Pixels.Surface(), -r.Left, -r.Top);
-            cairo_paint(p);
-        }
-        cairo_surface_flush(px.Surface());
-        unsigned char* data = cairo_image_surface_get_data(px.Surface());
-        const int stride = cairo_image_surface_get_stride(px.Surface());
-        for (int y = 0; y < px.Height(); ++y)
-            for (int x = 0; x < px.Width(); ++x) {
-                unsigned char* p = data + y * stride + 4 * x; // B, G, R, A in memory on this machine
-                p[0] = static_cast<unsigned char>(p[0] * blue);
-                p[1] = static_cast<unsigned char>(p[1] * green);
-                p[2] = static_cast<unsigned char>(p[2] * red);
-            }
-        cairo_surface_mark_dirty(px.Surface());
-        return Cache.emplace(key, std::move(px)).first->second;
-    }
-
-    TPainter Painter;
-    std::map<std::tuple<const TCairoTexture*, int, int, int, int, int, int, int>, TPixels> Cache;
-};
-
-class TAtFolder {
-public:
-    explicit TAtFolder(const fs::path& folder) : Saved(qv::ProgramFolder()) { qv::SetProgramFolder(folder); }
-    ~TAtFolder() { qv::SetProgramFolder(Saved); }
-    TAtFolder(const TAtFolder&) = delete;
-    TAtFolder& operator=(const TAtFolder&) = delete;
-
-private:
-    fs::path Saved;
-};
-
-// The built folder's images, fonts and particle files as the game finds them.
-struct TBuiltMedia {
-    explicit TBuiltMedia(const fs::path& folder) : Folder(folder), At(folder)
-    {
-        qv::ForgetFolderListings();
-        ImageDescs.LoadDescriptions("/quorvale.xml");
-        FontDescs.LoadDescriptions("/quorvale.xml");
-        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
-    }
-    // The background of the first room the build holds, else none.
-    std::optional<TPixels> RoomBackground()
-    {
-        for (const char* id : n::RoomIds) {
-            const TImageDesc* d = ImageDescs.FindImageDesc(std::string(n::BackgroundPrefix) + id, "");
-            const auto spec = d ? qv::ImageSpecFromDesc(*d) : std::nullopt;
-            if (spec && !spec->Textures.empty() && fs::exists(spec->Textures[0])) return TPixels::LoadPng(spec->Textures[0]);
-        }
-        return std::nullopt;
-    }
-
-    fs::path Folder;
-    TAtFolder At;
-    TImageGroups ImageDescs;
-    TFontGroups FontDescs;
-    TCairoTextures Factory;
-    TGfxImages Images{&Factory};
-    TGfxFonts Fonts{&Images, nullptr};
-};
+    return std::nullopt;
+}
 
 // A pattern sprite of the scene drawing one sheet by its pattern list.
 TSpriteExPattern* SheetSprite(TSpriteEngine& engine, const char* sheet)
@@ -234,7 +84,7 @@ struct THudMoment {
     int Ticks = 60;            // how long the particles have run
 };
 
-TPixels DrawMoment(TBuiltMedia& media, const THudMoment& m, const TPixels* background)
+TPixels DrawMoment(TMedia& media, const THudMoment& m, const TPixels* background)
 {
     TPixels px(800, 600);
     {
@@ -250,7 +100,7 @@ TPixels DrawMoment(TBuiltMedia& media, const THudMoment& m, const TPixels* backg
         }
         cairo_paint(c);
     }
-    THudCanvas canvas(px);
+    TCairoCanvas canvas(px);
     TSpriteEngine engine;
     engine.Canvas = &canvas;
     engine.Images = &media.Images;
@@ -404,7 +254,7 @@ TPixels DrawMoment(TBuiltMedia& media, const THudMoment& m, const TPixels* backg
 }
 
 // Frame runs in the order the game shows them, each cell over a dark ground.
-TPixels DrawRuns(TBuiltMedia& media)
+TPixels DrawRuns(TMedia& media)
 {
     struct TRun {
         std::string Label;
@@ -466,7 +316,7 @@ TPixels DrawRuns(TBuiltMedia& media)
         cairo_set_source_rgb(c, 0.13, 0.12, 0.16);
         cairo_paint(c);
     }
-    THudCanvas canvas(px);
+    TCairoCanvas canvas(px);
     engine.Canvas = &canvas;
     engine.Images = &media.Images;
     int y = 4;
@@ -504,8 +354,8 @@ TPixels DrawRuns(TBuiltMedia& media)
 std::vector<std::pair<std::string, TPixels>> RenderHudViews(const fs::path& gameFolder)
 {
     std::vector<std::pair<std::string, TPixels>> views;
-    TBuiltMedia media(gameFolder);
-    const std::optional<TPixels> room = media.RoomBackground();
+    TMedia media(gameFolder);
+    const std::optional<TPixels> room = RoomBackground(media);
     const TPixels* background = room ? &*room : nullptr;
 
     THudMoment full;

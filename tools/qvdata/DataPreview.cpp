@@ -21,38 +21,31 @@
 
 namespace qvdata {
 
+std::shared_ptr<TGfxTexture> TCairoTextureFactory::LoadTexture(const fs::path& file, uint32_t)
+{
+    auto t = std::make_shared<TCairoTexture>();
+    try {
+        t->Pixels = TPixels::LoadPng(file);
+    } catch (const EDataError&) {
+        return nullptr;
+    }
+    t->Width = t->Pixels.Width();
+    t->Height = t->Pixels.Height();
+    return t;
+}
+
+std::shared_ptr<TGfxTexture> TCairoTextureFactory::CreateTexture(int32_t width, int32_t height, bool)
+{
+    auto t = std::make_shared<TCairoTexture>();
+    t->Pixels = TPixels(width, height);
+    t->Width = width;
+    t->Height = height;
+    return t;
+}
+
 namespace {
 
 constexpr int SceneW = 800, SceneH = 600;
-
-class TCairoTexture : public TGfxTexture {
-public:
-    TPixels Pixels;
-};
-
-class TCairoTextureFactory : public TGfxTextureFactory {
-public:
-    std::shared_ptr<TGfxTexture> LoadTexture(const fs::path& file, uint32_t) override
-    {
-        auto t = std::make_shared<TCairoTexture>();
-        try {
-            t->Pixels = TPixels::LoadPng(file);
-        } catch (const EDataError&) {
-            return nullptr;
-        }
-        t->Width = t->Pixels.Width();
-        t->Height = t->Pixels.Height();
-        return t;
-    }
-    std::shared_ptr<TGfxTexture> CreateTexture(int32_t width, int32_t height, bool) override
-    {
-        auto t = std::make_shared<TCairoTexture>();
-        t->Pixels = TPixels(width, height);
-        t->Width = width;
-        t->Height = height;
-        return t;
-    }
-};
 
 void SetArgb(cairo_t* c, uint32_t argb)
 {
@@ -60,103 +53,104 @@ void SetArgb(cairo_t* c, uint32_t argb)
                           (argb >> 24) / 255.0);
 }
 
-// Enough of the game's canvas for previews: textured quads of white or
-// coloured pictures, tinted by the first corner colour when modulated, added
-// or blended.
-class TCairoCanvas : public TGfxCanvas {
-public:
-    explicit TCairoCanvas(const TPixels& target) : Painter(target) {}
+} // namespace
 
-    void TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
-                 const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx) override
+void TCairoCanvas::TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
+                           const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx)
+{
+    int32_t t = 0;
+    TIntRect r;
+    if (!image.PatternRect(pattern, t, r)) return;
+    if (src) r = {r.Left + src->Left, r.Top + src->Top, r.Left + src->Right, r.Top + src->Bottom};
+    const auto* tex = dynamic_cast<const TCairoTexture*>(image.Textures[static_cast<size_t>(t)].get());
+    const int sw = r.Right - r.Left, sh = r.Bottom - r.Top;
+    if (!tex || sw <= 0 || sh <= 0) return;
+    auto corner = [&](int u, int v) {
+        if (mirror) u = 1 - u;
+        if (flip) v = 1 - v;
+        static const int index[2][2] = {{0, 3}, {1, 2}};
+        return points[static_cast<size_t>(index[u][v])];
+    };
+    const TPointF o = corner(0, 0), a = corner(1, 0), b = corner(0, 1);
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, (a.X - o.X) / sw, (a.Y - o.Y) / sw, (b.X - o.X) / sh, (b.Y - o.Y) / sh, o.X, o.Y);
+    if (std::abs(m.xx * m.yy - m.xy * m.yx) < 1e-9) return; // a zero-sized quad shows nothing
+    // The corners' mean colour stands for all four.
+    double ch[4] = {0, 0, 0, 0};
+    for (uint32_t col : colors)
+        for (int k = 0; k < 4; ++k) ch[k] += ((col >> (24 - 8 * k)) & 255) / 255.0 / 4;
+    const bool modulated = (drawFx & fxModulate) != 0;
+    cairo_t* c = Painter;
+    cairo_save(c);
+    cairo_set_operator(c, (drawFx & 0x10F) == fxAdd ? CAIRO_OPERATOR_ADD : CAIRO_OPERATOR_OVER);
+    cairo_transform(c, &m);
+    cairo_rectangle(c, 0, 0, sw, sh);
+    cairo_clip(c);
+    if (modulated && (ch[1] < 1 || ch[2] < 1 || ch[3] < 1)) {
+        cairo_set_source_surface(c, Tinted(*tex, r, ch[1], ch[2], ch[3]).Surface(), 0, 0);
+        cairo_paint_with_alpha(c, ch[0]);
+    } else {
+        cairo_set_source_surface(c, tex->Pixels.Surface(), -r.Left, -r.Top);
+        cairo_paint_with_alpha(c, modulated ? ch[0] : 1);
+    }
+    cairo_restore(c);
+}
+
+void TCairoCanvas::FillQuad(const TPointQuad& points, const TColorQuad& colors, uint32_t)
+{
+    cairo_t* c = Painter;
+    cairo_move_to(c, points[0].X, points[0].Y);
+    for (size_t i = 1; i < 4; ++i) cairo_line_to(c, points[i].X, points[i].Y);
+    cairo_close_path(c);
+    SetArgb(c, colors[0]);
+    cairo_fill(c);
+}
+
+void TCairoCanvas::Line(TPointF from, TPointF to, uint32_t color)
+{
+    cairo_t* c = Painter;
+    cairo_move_to(c, from.X, from.Y);
+    cairo_line_to(c, to.X, to.Y);
+    SetArgb(c, color);
+    cairo_set_line_width(c, 1);
+    cairo_stroke(c);
+}
+
+void TCairoCanvas::PutPixel(TPointF at, uint32_t color)
+{
+    cairo_t* c = Painter;
+    cairo_rectangle(c, at.X, at.Y, 1, 1);
+    SetArgb(c, color);
+    cairo_fill(c);
+}
+
+const TPixels& TCairoCanvas::Tinted(const TCairoTexture& tex, const TIntRect& r, double red, double green, double blue)
+{
+    const auto key = std::make_tuple(&tex, r.Left, r.Top, r.Right, r.Bottom, static_cast<int>(red * 255),
+                                     static_cast<int>(green * 255), static_cast<int>(blue * 255));
+    auto it = Cache.find(key);
+    if (it != Cache.end()) return it->second;
+    TPixels px(r.Right - r.Left, r.Bottom - r.Top);
     {
-        int32_t t = 0;
-        TIntRect r;
-        if (!image.PatternRect(pattern, t, r)) return;
-        if (src) r = {r.Left + src->Left, r.Top + src->Top, r.Left + src->Right, r.Top + src->Bottom};
-        const auto* tex = dynamic_cast<const TCairoTexture*>(image.Textures[static_cast<size_t>(t)].get());
-        const double sw = r.Right - r.Left, sh = r.Bottom - r.Top;
-        if (!tex || sw <= 0 || sh <= 0) return;
-        auto corner = [&](int u, int v) {
-            if (mirror) u = 1 - u;
-            if (flip) v = 1 - v;
-            static const int index[2][2] = {{0, 3}, {1, 2}};
-            return points[static_cast<size_t>(index[u][v])];
-        };
-        const TPointF o = corner(0, 0), a = corner(1, 0), b = corner(0, 1);
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, (a.X - o.X) / sw, (a.Y - o.Y) / sw, (b.X - o.X) / sh, (b.Y - o.Y) / sh, o.X, o.Y);
-        const double det = m.xx * m.yy - m.xy * m.yx;
-        if (std::abs(det) < 1e-9) return; // a zero-sized quad shows nothing
-        cairo_t* c = Painter;
-        cairo_save(c);
-        cairo_set_operator(c, (drawFx & 0x10F) == 0x100 ? CAIRO_OPERATOR_ADD : CAIRO_OPERATOR_OVER);
-        cairo_transform(c, &m);
-        cairo_rectangle(c, 0, 0, sw, sh);
-        cairo_clip(c);
-        if ((drawFx & 0x200) && (colors[0] & 0xFFFFFF) != 0xFFFFFF) {
-            // Tinting is exact for the white particle and glyph pictures.
-            SetArgb(c, colors[0]);
-            cairo_mask_surface(c, tex->Pixels.Surface(), -r.Left, -r.Top);
-        } else if (drawFx & 0x200) {
-            cairo_set_source_surface(c, tex->Pixels.Surface(), -r.Left, -r.Top);
-            cairo_paint_with_alpha(c, (colors[0] >> 24) / 255.0);
-        } else {
-            cairo_set_source_surface(c, tex->Pixels.Surface(), -r.Left, -r.Top);
-            cairo_paint(c);
+        TPainter p(px);
+        cairo_set_source_surface(p, tex.Pixels.Surface(), -r.Left, -r.Top);
+        cairo_paint(p);
+    }
+    cairo_surface_flush(px.Surface());
+    unsigned char* data = cairo_image_surface_get_data(px.Surface());
+    const int stride = cairo_image_surface_get_stride(px.Surface());
+    for (int y = 0; y < px.Height(); ++y)
+        for (int x = 0; x < px.Width(); ++x) {
+            unsigned char* p = data + y * stride + 4 * x; // B, G, R, A in memory on this machine
+            p[0] = static_cast<unsigned char>(p[0] * blue);
+            p[1] = static_cast<unsigned char>(p[1] * green);
+            p[2] = static_cast<unsigned char>(p[2] * red);
         }
-        cairo_restore(c);
-    }
-    void FillQuad(const TPointQuad& points, const TColorQuad& colors, uint32_t) override
-    {
-        cairo_t* c = Painter;
-        cairo_move_to(c, points[0].X, points[0].Y);
-        for (size_t i = 1; i < 4; ++i) cairo_line_to(c, points[i].X, points[i].Y);
-        cairo_close_path(c);
-        SetArgb(c, colors[0]);
-        cairo_fill(c);
-    }
-    void Line(TPointF from, TPointF to, uint32_t color) override
-    {
-        cairo_t* c = Painter;
-        cairo_move_to(c, from.X, from.Y);
-        cairo_line_to(c, to.X, to.Y);
-        SetArgb(c, color);
-        cairo_set_line_width(c, 1);
-        cairo_stroke(c);
-    }
-    void PutPixel(TPointF at, uint32_t color) override
-    {
-        cairo_t* c = Painter;
-        cairo_rectangle(c, at.X, at.Y, 1, 1);
-        SetArgb(c, color);
-        cairo_fill(c);
-    }
+    cairo_surface_mark_dirty(px.Surface());
+    return Cache.emplace(key, std::move(px)).first->second;
+}
 
-private:
-    TPainter Painter;
-};
-
-// The game's image and font services over the generated media description.
-struct TMedia {
-    explicit TMedia(const fs::path& gameFolder) : Saved(qv::ProgramFolder())
-    {
-        qv::SetProgramFolder(gameFolder);
-        ImageDescs.LoadDescriptions("/quorvale.xml");
-        FontDescs.LoadDescriptions("/quorvale.xml");
-        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
-    }
-    ~TMedia() { qv::SetProgramFolder(Saved); }
-    TMedia(const TMedia&) = delete;
-    TMedia& operator=(const TMedia&) = delete;
-
-    fs::path Saved;
-    TImageGroups ImageDescs;
-    TFontGroups FontDescs;
-    TCairoTextureFactory Factory;
-    TGfxImages Images{&Factory};
-    TGfxFonts Fonts{&Images, nullptr};
-};
+namespace {
 
 void Backdrop(const TPixels& px, double r, double g, double b)
 {

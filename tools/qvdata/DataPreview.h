@@ -1,11 +1,81 @@
 #pragma once
 #include "DataSheets.h"
 
+#include "engine/MediaFonts.h"
+#include "engine/MediaImages.h"
+#include "engine/MediaSources.h"
+#include "platform/Files.h"
+#include "platform/GfxCanvas.h"
+#include "platform/GfxFonts.h"
+#include "platform/GfxImages.h"
+
+#include <map>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 namespace qvdata {
+
+// Textures held as cairo pixels, so that the game's images, fonts and
+// particle systems draw on a cairo canvas.
+class TCairoTexture : public TGfxTexture {
+public:
+    TPixels Pixels;
+};
+
+class TCairoTextureFactory : public TGfxTextureFactory {
+public:
+    std::shared_ptr<TGfxTexture> LoadTexture(const fs::path& file, uint32_t) override;
+    std::shared_ptr<TGfxTexture> CreateTexture(int32_t width, int32_t height, bool) override;
+};
+
+// Enough of the game's canvas for the contact sheet's scenes: textured quads
+// multiplied by their corners' mean colour when modulated (white pictures come
+// out in the colour, the liquid's greens in a potion's), added or blended as
+// their effect says; filled quads, lines and pixels.
+class TCairoCanvas : public TGfxCanvas {
+public:
+    explicit TCairoCanvas(const TPixels& target) : Painter(target) {}
+
+    void TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
+                 const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx) override;
+    void FillQuad(const TPointQuad& points, const TColorQuad& colors, uint32_t) override;
+    void Line(TPointF from, TPointF to, uint32_t color) override;
+    void PutPixel(TPointF at, uint32_t color) override;
+
+private:
+    // The rectangle of a texture multiplied by a colour, kept for reuse.
+    const TPixels& Tinted(const TCairoTexture& tex, const TIntRect& r, double red, double green, double blue);
+
+    TPainter Painter;
+    std::map<std::tuple<const TCairoTexture*, int, int, int, int, int, int, int>, TPixels> Cache;
+};
+
+// The game's image and font services over the built folder's media
+// description; the program folder points at the built folder while it lives.
+struct TMedia {
+    explicit TMedia(const fs::path& gameFolder) : Saved(qv::ProgramFolder())
+    {
+        qv::SetProgramFolder(gameFolder);
+        // The folder may have been written since it was last listed.
+        qv::ForgetFolderListings();
+        ImageDescs.LoadDescriptions("/quorvale.xml");
+        FontDescs.LoadDescriptions("/quorvale.xml");
+        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
+    }
+    ~TMedia() { qv::SetProgramFolder(Saved); }
+    TMedia(const TMedia&) = delete;
+    TMedia& operator=(const TMedia&) = delete;
+
+    fs::path Saved;
+    TImageGroups ImageDescs;
+    TFontGroups FontDescs;
+    TCairoTextureFactory Factory;
+    TGfxImages Images{&Factory};
+    TGfxFonts Fonts{&Images, nullptr};
+};
 
 // Scenes drawn with the game's own code (media descriptions, fonts, particle
 // systems, pattern lists) on a cairo canvas: each particle effect after a

@@ -1,0 +1,120 @@
+// A room with its whole HUD in the running game, on the offscreen driver
+// over the built program folder: the cauldron with its fire and smoke, the
+// scroll listing eight kinds, the cage with three fairies and their sparks,
+// and the gargoyle visiting over and over with its water spray.
+//  - one tick: the game's sprite engine and the room (target under 0.15 ms);
+//  - one frame on the processor: the room's drawing with the HUD's three
+//    passes and handing the batch to OpenGL (target under 0.8 ms).
+#include "game/hud/uCage.h"
+#include "game/hud/uCaldeirao.h"
+#include "game/hud/uGargula.h"
+#include "game/rooms/uLevel.h"
+#include "game/rooms/uPlayer.h"
+#include "game/shell/MainFm.h"
+#include "game/shell/uGame.h"
+#include "engine/GfxSpriteEngine.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Files.h"
+#include "platform/GfxDevice.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+TGame* Game = nullptr;
+
+// The garden of level 3: a room with two fires of its own.
+void EnterRoomWithHud(TGame& g)
+{
+    TPlayer& p = *g.Player;
+    p.CurrentLevel = 3;
+    p.LoadLevelRooms();
+    p.LevelFramework->SetCurrent(4);
+    g.SetState(gsRoom);
+    g.Transition = gsNone;
+    g.FlyingObjects.clear();
+    TRoomProgress& list = p.CurrentLevelProgress().Rooms[3];
+    for (TRoomObjectProgress& kind : list.Objects) {
+        if (kind.Name.empty()) kind = {"Candle", "candle", "candles", 3, 0};
+        kind.Found = 0;
+    }
+    p.Hints = 3;
+    g.Cage->ResetFairies();
+    g.SetCauldronLevel(60.0);
+}
+
+// One tick of the room as the game runs it, the gargoyle sent again whenever it is idle.
+void RoomTick(TGame& g)
+{
+    if (g.Gargoyle->Idle()) g.Gargoyle->Attack();
+    g.SpriteEngine->Move(1.0f);
+    g.SpriteEngine->FreeDeadSprites();
+    if (TLevel* room = g.CurrentRoom()) room->Update();
+}
+
+void BM_RoomTickWithHud(benchmark::State& state)
+{
+    EnterRoomWithHud(*Game);
+    for (int i = 0; i < 240; ++i) RoomTick(*Game); // particles at their steady count
+    for (auto _ : state) RoomTick(*Game);
+    state.SetLabel("target 0.15 ms");
+}
+
+void BM_RoomFrameWithHud(benchmark::State& state)
+{
+    TGame& g = *Game;
+    EnterRoomWithHud(g);
+    for (int i = 0; i < 240; ++i) RoomTick(g);
+    TGfxDevice& device = GameDevice();
+    for (auto _ : state) {
+        device.BeginScene();
+        if (g.CurrentRoom()) {
+            g.DrawRoom();
+        } else {
+            g.SpriteEngine->Draw();
+            g.SpriteEngine->Draw2();
+            g.SpriteEngine->Draw3();
+        }
+        device.Canvas().Flush();
+        device.EndScene();
+    }
+    state.SetLabel(std::string(g.CurrentRoom() ? "" : "no room built; ") + "target 0.8 ms");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The built program folder, or another one given in QV_GAME_DIR.
+    const char* folder = std::getenv("QV_GAME_DIR");
+    qv::SetProgramFolder(folder && *folder ? folder : QV_BENCH_GAME_DIR);
+    char tmpl[] = "/tmp/quorvale-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    qv::SetUserDataFolder(tmpl);
+    qv::SetDialogHandler([](const qv::TDialogRequest&) { return 0; });
+    Application().Title = "Quorvale";
+    auto form = std::make_unique<TMainForm>();
+    Application().CreateForm(*form);
+    if (!form->Game) {
+        std::fprintf(stderr, "the game did not start: %s\n", form->StartupError.c_str());
+        return 1;
+    }
+    Game = form->Game.get();
+
+    benchmark::RegisterBenchmark("RoomTickWithHud", BM_RoomTickWithHud)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("RoomFrameWithHud", BM_RoomFrameWithHud)->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    form.reset();
+    GameDevices().Finalize();
+    std::filesystem::remove_all(tmpl);
+    return 0;
+}

@@ -1,0 +1,249 @@
+// The HUD in a room of the sample data, played through the harness: a hint
+// fairy sent to an object, a found object splashing into the cauldron, a
+// burst of rapid clicks bringing the gargoyle, and pictures of it all.
+#include "HudTestSupport.h"
+
+#include "game/hud/uCage.h"
+#include "game/hud/uCaldeirao.h"
+#include "game/hud/uGargula.h"
+#include "game/hud/uPergaminho.h"
+#include "game/rooms/uLevelObjects.h"
+#include "game/shell/ShellNames.h"
+#include "gui/QVComponents.h"
+#include "gui/uDialogFrameWork.h"
+#include "platform/Files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+using gametest::TGameHarness;
+
+namespace n = qv::names;
+
+namespace {
+
+int Count(const std::vector<std::string>& v, const std::string& s)
+{
+    return static_cast<int>(std::count(v.begin(), v.end(), s));
+}
+
+class HudPlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        gametest::THarnessOptions o;
+        o.Settings = gametest::WindowedSettings("Bob");
+        H = std::make_unique<TGameHarness>(o);
+        ASSERT_TRUE(H->Started()) << H->Form().StartupError;
+        G().Player->TutorialStep = -1;
+    }
+    void TearDown() override { H.reset(); }
+
+    TGame& G() { return H->Game(); }
+    TPlayer& P() { return *G().Player; }
+
+    // The first room of level 1, entered as a map button does, with its layout.
+    TLevel& Enter(int32_t hints)
+    {
+        P().CurrentLevel = 1;
+        P().TimeLeft = P().GetTimeLimit(1);
+        P().LoadLevelRooms();
+        P().LevelFramework->SetCurrent(1);
+        P().Hints = hints;
+        G().Cage->ResetFairies();
+        G().SpriteEngine->FreeDeadSprites();
+        G().CurrentRoom()->SpriteEngine->InstallMessageHook();
+        G().SetState(gsRoom);
+        G().SetTransition(gsNone);
+        G().FlyingObjects.clear();
+        H->NewSounds();
+        return *G().CurrentRoom();
+    }
+    TLevel& Room() { return *G().CurrentRoom(); }
+
+    void PressOn(const TLevelObjects* o)
+    {
+        H->Click(qv::Round32(o->X + o->Pattern.W / 2.0), qv::Round32(o->Y + o->Pattern.H / 2.0));
+    }
+    // A point of the scene where no object lies.
+    std::pair<int32_t, int32_t> EmptySpot()
+    {
+        for (int32_t y = 560; y > 200; y -= 7)
+            for (int32_t x = 20; x < 600; x += 7) {
+                bool free = true;
+                for (const TLevelObjects* o : Room().Objects())
+                    free = free && !(x >= o->MouseRect.Left - 2 && x < o->MouseRect.Right + 2 &&
+                                     y >= o->MouseRect.Top - 2 && y < o->MouseRect.Bottom + 2);
+                if (free) return {x, y};
+            }
+        return {-1, -1};
+    }
+    // Ticks until Done holds; the number of ticks, or -1.
+    int TicksUntil(const std::function<bool()>& done, int max = 900)
+    {
+        for (int i = 1; i <= max; ++i) {
+            H->Ticks(1);
+            if (done()) return i;
+        }
+        return -1;
+    }
+
+    std::unique_ptr<TGameHarness> H;
+};
+
+} // namespace
+
+TEST_F(HudPlay, AHintFairyFliesToAnObjectAndSpendsTheHintOnTheWay)
+{
+    Enter(3);
+    TCage& cage = *G().Cage;
+    TFadinha* fairy = cage.Fairies.front();
+    const TLevelObjects* target = Room().FindHintObject();
+    ASSERT_TRUE(target);
+
+    H->MoveTo(750, 90);
+    H->Press();
+    H->Ticks(1);
+    H->Release();
+    EXPECT_EQ(fairy->Mode, 1);
+    EXPECT_EQ(G().FlyingFairies, 1);
+    EXPECT_EQ((std::vector<std::string>{n::FairyClickSound, n::FairyFlightSound}),
+              [&] {
+                  auto s = H->NewSounds();
+                  std::erase_if(s, [](const std::string& x) { return x != n::FairyClickSound && x != n::FairyFlightSound; });
+                  return s;
+              }());
+
+    // Twenty steps out of the cage; the hint is spent only when it heads on.
+    const int out = TicksUntil([&] { return fairy->Mode == 2; });
+    EXPECT_EQ(out, 20);
+    EXPECT_EQ(P().Hints, 2);
+    EXPECT_EQ(cage.Fairies.size(), 3u) << "still the cage's until it vanishes";
+    EXPECT_NEAR(fairy->TargetX, target->X + target->Pattern.W / 2.0 - 20, 1e-3);
+    EXPECT_NEAR(fairy->TargetY, target->Y + target->Pattern.H / 2.0 - 20, 1e-3);
+    H->Ticks(60);
+    H->SaveFrame("hud-hint-fairy");
+
+    const int gone = TicksUntil([&] { return G().FlyingFairies == 0; });
+    EXPECT_NEAR(gone, 40 + 128, 3) << "the rest of the flight, then about 2.1 s of fading";
+    EXPECT_EQ(cage.Fairies.size(), 2u);
+    EXPECT_EQ(P().Hints, 2);
+    H->Ticks(1);
+    EXPECT_EQ(std::count_if(G().SpriteEngine->List().begin(), G().SpriteEngine->List().end(),
+                            [](TSprite* s) { return dynamic_cast<TFadinha*>(s) != nullptr; }),
+              2);
+}
+
+TEST_F(HudPlay, NoHintWhileTheLastObjectIsOnItsWay)
+{
+    Enter(2);
+    // Every kind but one found, and that one clicked.
+    TRoomProgress& list = *Room().Progress();
+    const TLevelObjects* last = Room().FindHintObject();
+    ASSERT_TRUE(last);
+    for (TRoomObjectProgress& kind : list.Objects) kind.Found = kind.Name == last->DisplayName ? kind.Count - 1 : kind.Count;
+    ASSERT_EQ(Room().Remaining(), 1);
+    PressOn(last);
+    ASSERT_EQ(G().FlyingObjects.size(), 1u);
+    H->NewSounds();
+    H->MoveTo(750, 90);
+    H->Press();
+    H->Ticks(5);
+    H->Release();
+    EXPECT_EQ(G().FlyingFairies, 0);
+    EXPECT_EQ(G().Cage->Fairies.front()->Mode, 0);
+    const auto sounds = H->NewSounds();
+    EXPECT_EQ(Count(sounds, n::FairyClickSound), 0);
+    EXPECT_EQ(P().Hints, 2);
+}
+
+TEST_F(HudPlay, AFoundObjectLightsItsLineAndSplashesIntoTheCauldron)
+{
+    Enter(1);
+    const TLevelObjects* o = Room().FindHintObject();
+    ASSERT_TRUE(o);
+    const std::string name = o->DisplayName;
+    PressOn(o);
+    ASSERT_EQ(G().FlyingObjects.size(), 1u);
+    H->Ticks(100);
+    {
+        hudtest::TRecording rec(G());
+        G().Scroll->DoDraw();
+        EXPECT_EQ(rec.Of(n::ScrollGlow).size(), 1u) << "its kind's line glows while it flies";
+    }
+    H->Ticks(40);
+    H->SaveFrame("hud-object-in-flight");
+    const int landed = TicksUntil([&] { return G().Cauldron->SplashFrame != 0; });
+    EXPECT_GT(landed, 0);
+    EXPECT_TRUE(G().FlyingObjects.empty());
+    EXPECT_EQ(G().Cauldron->SplashFrame, 1);
+    EXPECT_GE(Count(H->NewSounds(), n::SplashSound), 1);
+    H->Ticks(8);
+    EXPECT_EQ(G().Cauldron->SplashFrame, 2);
+    H->SaveFrame("hud-splash");
+    H->Ticks(24);
+    EXPECT_EQ(G().Cauldron->SplashFrame, 0);
+}
+
+TEST_F(HudPlay, RapidClicksBringTheGargoyleWhichCostsNinetySeconds)
+{
+    Enter(3);
+    const auto [x, y] = EmptySpot();
+    ASSERT_GE(x, 0);
+    // Four presses 0.5 s apart on the empty scene.
+    std::vector<std::string> sounds;
+    for (int i = 0; i < 4; ++i) {
+        H->Ticks(30);
+        H->Click(x, y);
+    }
+    sounds = H->NewSounds();
+    EXPECT_EQ(Count(sounds, "wrong_click_1.ogg"), 1);
+    EXPECT_EQ(Count(sounds, "wrong_click_3.ogg"), 1);
+    EXPECT_EQ(G().PopupForms->FormName, "gameGargoyleDialog");
+    EXPECT_EQ(G().WrongClicks, 0);
+
+    // The form opens along its path; then its OK sends the gargoyle.
+    ASSERT_GT(TicksUntil([&] { return !G().PopupForms->Opening; }, 300), 0);
+    TQVComponent* ok = G().GuiEngine->FindComponent("GargoyleOk");
+    const TIntRect r = ok->GetScreenRect();
+    const float left = P().TimeLeft;
+    const float total = P().TotalTime;
+    H->Click((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    EXPECT_EQ(G().Gargoyle->State, 1);
+    EXPECT_FALSE(G().PopupForms->IsBusy());
+
+    H->Ticks(150);
+    EXPECT_EQ(G().Gargoyle->State, 2);
+    H->SaveFrame("hud-gargoyle-spraying");
+    // Presses during the visit count, but open no form.
+    for (int i = 0; i < 4; ++i) {
+        H->Ticks(10);
+        H->Click(x, y);
+    }
+    EXPECT_FALSE(G().PopupForms->IsBusy());
+    const int away = TicksUntil([&] { return G().Gargoyle->State == 3; }, 200);
+    ASSERT_GT(away, 0);
+    // The clock ran the 108 ticks of the way in and the 100 of the spray besides the penalty.
+    EXPECT_NEAR(P().TimeLeft, left - 90.0f - 208 / 60.0f, 0.1);
+    EXPECT_NEAR(P().TotalTime, total + 90.0f + 208 / 60.0f, 0.1);
+    EXPECT_GT(TicksUntil([&] { return G().Gargoyle->Idle(); }, 200), 0);
+}
+
+TEST_F(HudPlay, PictureOfARoomWithTheWholeHud)
+{
+    Enter(3);
+    G().Gargoyle->Attack();
+    H->MoveTo(750, 90);
+    H->Press();
+    H->Ticks(1);
+    H->Release();
+    H->MoveTo(300, 580);
+    H->Ticks(130);
+    H->SaveFrame("hud-whole");
+    // The cauldron's corner and the scroll are painted over the room.
+    const qv::TPixels frame = H->LastFrame();
+    EXPECT_EQ(frame.Width, 800);
+}
