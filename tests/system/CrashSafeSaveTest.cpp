@@ -10,7 +10,6 @@
 #include "game/rooms/RecordIO.h"
 #include "game/rooms/uPlayer.h"
 #include "game/shell/GameSettings.h"
-#include "game/shell/ShellNames.h"
 #include "game/shell/uGame.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -64,12 +63,6 @@ TGameSettings SettingsOf(int k)
     return s;
 }
 
-// The settings as TGame::SaveSettings writes them.
-void SaveSettings(int k)
-{
-    qv::WriteFileAtomic(qv::UserDataFolder() / qv::names::SettingsFile, qv::SettingsToBytes(SettingsOf(k)));
-}
-
 void SetProfile(TPlayer& player, int k)
 {
     player.CurrentLevel = Profiles[k].Level;
@@ -94,7 +87,7 @@ void SaveHighScores(TPlayer& player, int k)
 
 void Save(TPlayer& player, int file, int k)
 {
-    if (file == fSettings) SaveSettings(k);
+    if (file == fSettings) qv::WriteSettingsFile(SettingsOf(k));
     if (file == fSave) SaveProfile(player, k);
     if (file == fHighScores) SaveHighScores(player, k);
 }
@@ -154,7 +147,7 @@ TEST(CrashSafeSaves, EveryKillLeavesEachFileWholeAndReadable)
     auto player = std::make_unique<TPlayer>(nullptr, nullptr);
     player->Name = "Ann";
     TFiles files;
-    files.Path[fSettings] = qv::UserDataFolder() / qv::names::SettingsFile;
+    files.Path[fSettings] = qv::SettingsFilePath();
     files.Path[fSave] = *qv::SaveFilePath("Ann");
     files.Path[fHighScores] = qv::HighScoreFilePath();
     for (int file = 0; file < FileCount; ++file)

@@ -1,5 +1,8 @@
 #include "game/shell/GameSettings.h"
 
+#include "game/shell/ShellNames.h"
+#include "platform/Files.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -63,6 +66,10 @@ void SettingsFromBytes(const std::vector<uint8_t>& data, TGameSettings& s)
     BinaryReader r(record);
     VisitSettings(r, s);
 }
+
+std::filesystem::path SettingsFilePath() { return UserDataFolder() / names::SettingsFile; }
+
+void WriteSettingsFile(const TGameSettings& s) { WriteFileAtomic(SettingsFilePath(), SettingsToBytes(s)); }
 
 bool ValidPlayerName(std::string_view name)
 {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,11 @@ std::vector<uint8_t> SettingsToBytes(const TGameSettings& s);
 // Reads as many bytes as Data holds, at most 288, over S: bytes the data lacks
 // keep their value.
 void SettingsFromBytes(const std::vector<uint8_t>& data, TGameSettings& s);
+
+// The settings file below the user data folder.
+std::filesystem::path SettingsFilePath();
+// Writes the record there whole (see WriteFileAtomic); throws EFileError.
+void WriteSettingsFile(const TGameSettings& s);
 
 // A player name that may become a file name: 1 to 20 ASCII letters and digits.
 bool ValidPlayerName(std::string_view name);

@@ -16,7 +16,7 @@ std::string MusicPath(const std::string& name) { return qv::DataPath(qv::names::
 
 void TGame::LoadSettings()
 {
-    const auto data = qv::ReadFile(qv::UserDataFolder() / qv::names::SettingsFile);
+    const auto data = qv::ReadFile(qv::SettingsFilePath());
     if (!data) {
         qv::LogWarning("Settings file cannot be read; the settings stay as they were");
         return;
@@ -33,7 +33,7 @@ void TGame::LoadSettings()
 void TGame::SaveSettings()
 {
     try {
-        qv::WriteFileAtomic(qv::UserDataFolder() / qv::names::SettingsFile, qv::SettingsToBytes(Settings));
+        qv::WriteSettingsFile(Settings);
     } catch (const qv::EFileError& e) {
         qv::LogError(e.what());
     }
