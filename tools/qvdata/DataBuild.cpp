@@ -3,6 +3,7 @@
 #include "DataHud.h"
 #include "DataLayouts.h"
 #include "DataMenu.h"
+#include "DataMinigame.h"
 #include "DataNames.h"
 #include "DataPaint.h"
 #include "DataRooms.h"
@@ -367,14 +368,7 @@ void BuildObjects(const fs::path& file, const fs::path& out, TMediaXml& media, T
             c.Name = src.Str(cell, "name");
             CheckUnique(src, seen, c.Name, "object");
             const std::string code = src.Str(cell, "emoji");
-            uint32_t cp = 0;
-            try {
-                size_t used = 0;
-                cp = static_cast<uint32_t>(std::stoul(code, &used, 16));
-                if (used != code.size()) cp = 0;
-            } catch (const std::exception&) {
-                cp = 0;
-            }
+            const uint32_t cp = ParseCodePoint(code);
             if (cp == 0) src.Fail("object \"" + c.Name + "\": emoji \"" + code + "\" is not a hexadecimal code point");
             if (!emoji.Has(cp)) src.Fail("object \"" + c.Name + "\": the emoji font has no picture for U+" + code);
             c.Pixels = RenderEmoji(emoji, cp, size);
@@ -530,6 +524,8 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         auto rooms = std::async(std::launch::async, [&] { return BuildRooms(content, out, palette); });
         auto menuArt = std::async(std::launch::async, [&] { return PaintMenuArt(content, palette); });
         auto hudArt = std::async(std::launch::async, [&] { return PaintHudArt(content / "hud.json", palette); });
+        auto minigameArt = std::async(std::launch::async,
+                                      [&] { return PaintMinigameArt(content / "minigames" / "minigames.json", palette); });
         WithSource(content / "shell.json", [&] { shell.emplace(content / "shell.json", palette, out); });
         WithSource(content / "skin.json", [&] { BuildSkin(content / "skin.json", palette, out, media, result); });
         WithSource(content / "particle_images.json",
@@ -540,9 +536,13 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         RecordRooms(rooms.get(), content / "rooms", media, result);
         RecordScreenArt(menuArt.get(), out, media, result);
         RecordHudArt(hudArt.get(), out, media, result);
+        std::vector<TArtSource> minigames;
+        minigames.push_back(minigameArt.get());
+        RecordScreenArt(std::move(minigames), out, media, result);
         WithSource(content / "shell.json", [&] { shell->Finish(media, result); });
         BuildParticleEffects(content / "particles", out, media.Names.Images);
         BuildLayouts(content / "layouts", out, media.Names);
+        BuildMinigames(content / "minigames", out, media.Names);
         BuildPaths(content / "paths", out);
         WriteText(out / "quorvale.xml", media.Text());
         BuildStory(content / "dialogs", out, media.Names);

@@ -13,6 +13,17 @@ namespace qvdata {
 fs::path EmojiFontFile() { return "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"; }
 fs::path TextFontFolder() { return "/usr/share/fonts/truetype/dejavu"; }
 
+uint32_t ParseCodePoint(const std::string& hex)
+{
+    try {
+        size_t used = 0;
+        const unsigned long cp = std::stoul(hex, &used, 16);
+        return used == hex.size() ? static_cast<uint32_t>(cp) : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 TFace::TFace(const fs::path& file)
 {
     if (FT_Init_FreeType(&Lib) != 0) throw EDataError(file, "FreeType cannot start");

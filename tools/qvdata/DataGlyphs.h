@@ -29,6 +29,9 @@ private:
     FT_Face F = nullptr;
 };
 
+// A code point written in hexadecimal ("1F344"); 0 when the text is not one.
+uint32_t ParseCodePoint(const std::string& hex);
+
 // The colour emoji font's one strike, scaled to fit a Size x Size cell with
 // its proportions kept.
 TPixels RenderEmoji(const TFace& face, uint32_t codepoint, int size);

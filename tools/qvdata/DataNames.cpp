@@ -4,8 +4,10 @@
 #include "engine/MediaImages.h"
 #include "engine/MediaSources.h"
 #include "game/hud/HudNames.h"
+#include "game/minigames/MinigameNames.h"
 #include "game/shell/HandlerNames.h"
 #include "game/rooms/RoomNames.h"
+#include "game/screens/ScreenNames.h"
 #include "game/shell/ShellNames.h"
 #include "platform/Files.h"
 
@@ -17,6 +19,28 @@ template <class List>
 std::vector<std::string> Names(const List& list)
 {
     return {std::begin(list), std::end(list)};
+}
+
+// The rope paths, the story dialogs and the puzzles of the two mini-games.
+std::vector<std::string> RopePaths()
+{
+    std::vector<std::string> out{qv::names::RegularRope.PathFile};
+    for (const auto& rope : qv::names::ThemedRopes) out.push_back(rope.PathFile);
+    return out;
+}
+std::vector<std::string> MinigameDialogs()
+{
+    namespace n = qv::names;
+    std::vector<std::string> out{n::WordWelcomeDialog, n::PotionWelcomeDialog};
+    for (const char* d : n::WordEndDialogs) out.push_back(d);
+    for (const char* d : n::PotionEndDialogs) out.push_back(d);
+    return out;
+}
+std::vector<std::string> Puzzles()
+{
+    std::vector<std::string> out;
+    for (int32_t year = 1; year <= qv::names::PuzzleYears; ++year) out.push_back(qv::names::PuzzleFileName(year));
+    return out;
 }
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
@@ -109,6 +133,16 @@ const std::vector<TNeededNames>& GameNeeds()
         {"a loop the map plays, or a wrong click's sound", K::Sound,
          {n::CauldronLoop, n::FireLoop, n::FairyLoop, n::WrongClickSounds[0], n::WrongClickSounds[1], n::WrongClickSounds[2]},
          n::MusicFolder, ""},
+        {"an image the mini-games draw", K::Image, Join(Names(n::MinigameSheets), Names(n::MinigameImagesOnly)), "", ""},
+        {"the pattern list of a sheet the mini-games draw from", K::File, Names(n::MinigameSheets), "\\data\\patterns\\",
+         ".txt"},
+        {"a rope path of the mini-games", K::File, RopePaths(), n::RopePathFolder, ""},
+        {"the layout of the mini-games", K::File, {n::MinigameLayout}, "", ""},
+        {"the font of the mini-games' lists", K::Font, Names(n::MinigameFonts), "", ""},
+        {"a particle effect of the mini-games", K::File, Names(n::MinigameParticles), "", ""},
+        {"a story of the mini-games", K::File, MinigameDialogs(), n::DialogFolder, ""},
+        {"a puzzle of the word game", K::File, Puzzles(), "", ""},
+        {"a sound the mini-games play", K::Sound, Names(n::MinigameSounds), n::MusicFolder, ""},
     };
     return needs;
 }

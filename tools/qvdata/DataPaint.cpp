@@ -49,6 +49,27 @@ void RadialGradient(cairo_t* c, double cx, double cy, double r, const TColour& i
     cairo_pattern_destroy(g);
 }
 
+void RayBurst(cairo_t* c, double cx, double cy, int rays, double longLen, double shortLen, double longWidth,
+              double shortWidth, const TColour& inner, const TColour& outer)
+{
+    cairo_save(c);
+    cairo_set_operator(c, CAIRO_OPERATOR_ADD);
+    for (int k = 0; k < rays; ++k) {
+        const double a = 2 * Pi * k / rays, len = k % 2 ? shortLen : longLen, w = k % 2 ? shortWidth : longWidth;
+        cairo_move_to(c, cx, cy);
+        cairo_line_to(c, cx + std::cos(a - w) * len, cy + std::sin(a - w) * len);
+        cairo_line_to(c, cx + std::cos(a + w) * len, cy + std::sin(a + w) * len);
+        cairo_close_path(c);
+        cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, len);
+        cairo_pattern_add_color_stop_rgba(g, 0, inner.R, inner.G, inner.B, inner.A);
+        cairo_pattern_add_color_stop_rgba(g, 1, outer.R, outer.G, outer.B, outer.A);
+        cairo_set_source(c, g);
+        cairo_pattern_destroy(g);
+        cairo_fill(c);
+    }
+    cairo_restore(c);
+}
+
 void Sparkle(cairo_t* c, double cx, double cy, double r)
 {
     cairo_move_to(c, cx, cy - r);

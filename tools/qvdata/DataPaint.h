@@ -19,6 +19,10 @@ void RoundedRect(cairo_t* c, double x, double y, double w, double h, double r);
 void Ellipse(cairo_t* c, double cx, double cy, double rx, double ry);
 void VerticalGradient(cairo_t* c, double y0, double y1, const TColour& top, const TColour& bottom);
 void RadialGradient(cairo_t* c, double cx, double cy, double r, const TColour& inner, const TColour& outer);
+// Rays of light from (Cx, Cy), long and short by turns, added to what lies
+// under them and fading from Inner at the middle to Outer at their tips.
+void RayBurst(cairo_t* c, double cx, double cy, int rays, double longLen, double shortLen, double longWidth,
+              double shortWidth, const TColour& inner, const TColour& outer);
 // A four-pointed sparkle, the motif of the school's gold work.
 void Sparkle(cairo_t* c, double cx, double cy, double r);
 // Parchment: warm paper with darker edges and faint fibres (fills the rectangle).

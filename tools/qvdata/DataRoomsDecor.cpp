@@ -1,5 +1,8 @@
 #include "DataRoomsDecor.h"
 
+#include "DataMinigame.h"
+#include "game/minigames/MinigameNames.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -182,6 +185,8 @@ std::vector<TSheetCell> PaintAnimatedObjects(const TPalette& pal)
     cells.push_back({"music_torch2", MusicTorch(1, 29, pal)});
     cells.push_back({"gnomon3", Gnome(false, pal)});
     cells.push_back({"gnomon3-right", Gnome(true, pal)});
+    // The word game draws its filled slots' glow from this sheet.
+    cells.push_back({qv::names::LetterShine, PaintLetterShine(pal)});
     return cells;
 }
 
@@ -190,20 +195,8 @@ TPixels PaintFoundShine()
     TPixels px(180, 200);
     TPainter c(px);
     const double cx = 90, cy = 100;
+    RayBurst(c, cx, cy, 16, 86, 62, 0.11, 0.07, {1, 0.95, 0.75, 0.9}, {1, 0.8, 0.4, 0});
     cairo_set_operator(c, CAIRO_OPERATOR_ADD);
-    for (int k = 0; k < 16; ++k) {
-        const double a = 2 * Pi * k / 16, len = k % 2 ? 62 : 86, w = k % 2 ? 0.07 : 0.11;
-        cairo_move_to(c, cx, cy);
-        cairo_line_to(c, cx + std::cos(a - w) * len, cy + std::sin(a - w) * len);
-        cairo_line_to(c, cx + std::cos(a + w) * len, cy + std::sin(a + w) * len);
-        cairo_close_path(c);
-        cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, len);
-        cairo_pattern_add_color_stop_rgba(g, 0, 1, 0.95, 0.75, 0.9);
-        cairo_pattern_add_color_stop_rgba(g, 1, 1, 0.8, 0.4, 0);
-        cairo_set_source(c, g);
-        cairo_pattern_destroy(g);
-        cairo_fill(c);
-    }
     RadialGradient(c, cx, cy, 48, {1, 0.98, 0.9, 0.85}, {1, 0.85, 0.5, 0});
     cairo_arc(c, cx, cy, 48, 0, 2 * Pi);
     cairo_fill(c);

@@ -22,13 +22,6 @@ constexpr double Dt = TMinigameFrameWork::Dt;
 
 double Radians(double degrees) { return degrees * std::numbers::pi / 180.0; }
 
-// The game's cursor, moved to the pointer, as a whole point.
-TPoint2 Cursor(TGame& g)
-{
-    g.Mouse->DoMove(1.0f);
-    return {qv::Round32(g.Mouse->X), qv::Round32(g.Mouse->Y)};
-}
-
 } // namespace
 
 namespace qv {
@@ -88,7 +81,7 @@ void TLetterSprite::DoMove(float moveCount)
     // A slot of the last play waits only to be freed.
     if (IsDead) return;
     TMinigame1FrameWork& o = *Owner;
-    const TPoint2 cursor = Cursor(*o.Game);
+    const TPoint2 cursor = qv::MinigameCursor(*o.Game);
     if (Sparks) Sparks->Update(static_cast<float>(Dt));
     ShineAngle += 20.0 * Dt;
     if (ShinePhase == GlowGrowing) {
@@ -243,7 +236,7 @@ void TLetterMovingSprite::DoMove(float)
     if (IsDead) return;
     TMinigame1FrameWork& o = *Owner;
     TGame& g = *o.Game;
-    const TPoint2 cursor = Cursor(g);
+    const TPoint2 cursor = qv::MinigameCursor(g);
     if (g.PopupForms->IsBusy()) return;
     if (o.Completed) {
         Dead();
@@ -251,17 +244,7 @@ void TLetterMovingSprite::DoMove(float)
     }
     Hovered = PointInRect(cursor.X, cursor.Y, Box());
     if (GrabState == OnRope) {
-        if (!o.Grabbed && Hovered && g.MouseDown) {
-            GrabState = Held;
-            o.Grabbed = this;
-            g.PlaySound(n::LetterGrabSound);
-            return;
-        }
-        Path->Update(PathState, static_cast<float>(o.RopeSpeed * Dt));
-        SetX(static_cast<float>(PathState.X - Pattern.Width / 2.0));
-        SetY(PathState.Y - static_cast<float>(Pattern.Height));
-        Angle = qv::Round32(PathState.Angle);
-        if (!PathState.Active) Dead();
+        if (RopeTick(*this, o, n::LetterGrabSound)) return;
     } else if (GrabState == Held) {
         if (g.MouseDown) {
             SetX(static_cast<float>(cursor.X - Pattern.Width / 2.0));

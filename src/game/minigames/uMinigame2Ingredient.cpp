@@ -12,12 +12,6 @@
 
 namespace n = qv::names;
 
-namespace {
-
-constexpr double Dt = TMinigameFrameWork::Dt;
-
-} // namespace
-
 TGraphicMovingSprite::TGraphicMovingSprite(TSprite* engine, TMinigame2FrameWork* owner)
     : TSpriteExPattern(engine), Owner(owner)
 {
@@ -81,30 +75,18 @@ void TGraphicMovingSprite::DoMove(float)
     if (IsDead) return;
     TMinigame2FrameWork& o = *Owner;
     TGame& g = *o.Game;
-    g.Mouse->DoMove(1.0f);
-    const int32_t cx = qv::Round32(g.Mouse->X);
-    const int32_t cy = qv::Round32(g.Mouse->Y);
-    Hovered = PointInRect(cx, cy, Box());
+    const TPoint2 cursor = qv::MinigameCursor(g);
+    Hovered = PointInRect(cursor.X, cursor.Y, Box());
     if (GrabState == OnRope) {
-        if (!o.Grabbed && Hovered && g.MouseDown) {
-            GrabState = Held;
-            o.Grabbed = this;
-            g.PlaySound(n::IngredientGrabSound);
-            return;
-        }
-        Path->Update(PathState, static_cast<float>(o.RopeSpeed * Dt));
-        SetX(static_cast<float>(PathState.X - Pattern.Width / 2.0));
-        SetY(PathState.Y - static_cast<float>(Pattern.Height));
-        Angle = qv::Round32(PathState.Angle);
-        if (!PathState.Active) Dead();
+        if (RopeTick(*this, o, n::IngredientGrabSound)) return;
     } else if (GrabState == Held) {
         if (!g.MouseDown) {
             GrabState = Falling;
             o.Grabbed = nullptr;
             g.PlaySound(n::LetterFallsSound);
         } else {
-            SetX(static_cast<float>(cx - Pattern.Width / 2.0));
-            SetY(static_cast<float>(cy - Pattern.Height / 2.0));
+            SetX(static_cast<float>(cursor.X - Pattern.Width / 2.0));
+            SetY(static_cast<float>(cursor.Y - Pattern.Height / 2.0));
         }
     }
     if (GrabState == Falling) Fall();

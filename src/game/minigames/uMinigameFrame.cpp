@@ -24,6 +24,12 @@ namespace n = qv::names;
 
 namespace qv {
 
+TPoint2 MinigameCursor(TGame& g)
+{
+    g.Mouse->DoMove(1.0f);
+    return {Round32(g.Mouse->X), Round32(g.Mouse->Y)};
+}
+
 int32_t MinigameReward(double secondsLeft)
 {
     if (secondsLeft > 400.0) return 6;

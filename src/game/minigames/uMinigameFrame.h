@@ -4,6 +4,9 @@
 // cauldron, the rope, the spawn timing, the end, reward and time-over rules,
 // and the list written over the scroll.
 #include "game/shell/uGame.h"
+#include "engine/QVPaths.h"
+#include "platform/GfxTypes.h"
+#include "platform/Numbers.h"
 
 #include <cstdint>
 #include <map>
@@ -108,7 +111,32 @@ private:
     std::map<std::string, std::unique_ptr<TQVPath>> RopePaths;
 };
 
+// One tick of an item still on its rope: taken into the hand when the held
+// button finds it under the cursor (true), else carried on along its path
+// with its bottom middle on the path's point, and dead where the path ends.
+template <class Item, class Owner>
+bool RopeTick(Item& item, Owner& owner, const char* grabSound)
+{
+    TGame& g = *owner.Game;
+    if (!owner.Grabbed && item.Hovered && g.MouseDown) {
+        item.GrabState = Item::Held;
+        owner.Grabbed = &item;
+        g.PlaySound(grabSound);
+        return true;
+    }
+    item.Path->Update(item.PathState, static_cast<float>(owner.RopeSpeed * TMinigameFrameWork::Dt));
+    item.SetX(static_cast<float>(item.PathState.X - item.Pattern.Width / 2.0));
+    item.SetY(item.PathState.Y - static_cast<float>(item.Pattern.Height));
+    item.Angle = qv::Round32(item.PathState.Angle);
+    if (!item.PathState.Active) item.Dead();
+    return false;
+}
+
 namespace qv {
+
+// The game's cursor sprite moved to the pointer, as a whole point: the rope
+// items poll it in their own tick.
+TPoint2 MinigameCursor(TGame& g);
 
 // The reward for the time left on the clock: 6, 5 or 4 hints.
 int32_t MinigameReward(double secondsLeft);

@@ -1,0 +1,241 @@
+// Both mini-games played by presses over the built program folder: a
+// scripted player who reads the board and the recipe wins every year's game,
+// one game runs out of time and one is quit through its form. Frames of each
+// game in play are saved for looking at.
+#include "MinigameTestSupport.h"
+#include "PlaySupport.h"
+
+#include "game/hud/uCaldeirao.h"
+#include "game/shell/GuiLookup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using gametest::TGameHarness;
+
+namespace n = qv::names;
+
+namespace {
+
+TPoint2 Middle(const TIntRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+bool OnScreen(const TIntRect& r) { return r.Left >= 0 && r.Top >= 0 && r.Right <= 800 && r.Bottom <= 600; }
+
+// Presses through a running story, as a player reads it: the balloons see
+// the button held in their tick.
+void ReadStory(TGameHarness& h, TDialogsFramework& story)
+{
+    for (int i = 0; i < 200 && story.IsRunning(); ++i) {
+        h.MoveTo(400, 200);
+        h.Press();
+        h.FastTicks(2);
+        h.Release();
+        h.FastTicks(60);
+    }
+    ASSERT_FALSE(story.IsRunning());
+}
+
+// The slot of the board a rope letter can fill: empty, of a word still to
+// spell.
+TLetterSprite* SlotFor(TMinigame1FrameWork& mg, const TLetterMovingSprite& l)
+{
+    for (TLetterSprite* s : mgtest::SpritesOf<TLetterSprite>(*mg.SpriteEngine))
+        if (!s->Placed && s->State == TLetterSprite::OnBoard && s->Letter == l.Letter &&
+            std::find(mg.WordList.begin(), mg.WordList.end(), s->Word) != mg.WordList.end())
+            return s;
+    return nullptr;
+}
+
+// One letter grabbed from the rope and dropped on its slot; false when no
+// letter on the rope is wanted yet.
+bool PlaceALetter(TGameHarness& h, TMinigame1FrameWork& mg)
+{
+    for (TLetterMovingSprite* l : mgtest::SpritesOf<TLetterMovingSprite>(*mg.SpriteEngine)) {
+        if (l->GrabState != TLetterMovingSprite::OnRope || !OnScreen(l->Box())) continue;
+        TLetterSprite* slot = SlotFor(mg, *l);
+        if (!slot) continue;
+        const TPoint2 at = Middle(l->Box());
+        h.MoveTo(at.X, at.Y);
+        h.Press();
+        h.FastTicks(1);
+        EXPECT_EQ(mg.Grabbed, l);
+        const TPoint2 to = Middle(slot->Box());
+        h.MoveTo(to.X, to.Y);
+        h.FastTicks(1);
+        h.Release();
+        h.FastTicks(1);
+        EXPECT_TRUE(slot->Placed) << "the letter " << slot->Letter << " of " << slot->Word;
+        return true;
+    }
+    return false;
+}
+
+// One recipe ingredient grabbed and let fall into the cauldron's mouth.
+bool DropAnIngredient(TGameHarness& h, TMinigame2FrameWork& mg)
+{
+    if (mg.Recipe.empty()) return false;
+    for (TGraphicMovingSprite* i : mgtest::SpritesOf<TGraphicMovingSprite>(*mg.SpriteEngine)) {
+        if (i->GrabState != TGraphicMovingSprite::OnRope || !OnScreen(i->Box()) ||
+            i->Pattern.Name != mg.Recipe.front())
+            continue;
+        const size_t left = mg.Recipe.size();
+        const TPoint2 at = Middle(i->Box());
+        h.MoveTo(at.X, at.Y);
+        h.Press();
+        h.FastTicks(1);
+        EXPECT_EQ(mg.Grabbed, i);
+        // Held, the box is centred on the cursor: its top-left comes down into the mouth.
+        h.MoveTo(484 + i->Pattern.Width / 2, 320 + i->Pattern.Height / 2);
+        h.FastTicks(1);
+        h.Release();
+        h.RunUntil([&] { return mg.Recipe.size() < left; }, 30, false);
+        EXPECT_EQ(mg.Recipe.size(), left - 1) << "the " << i->Pattern.Name << " is taken";
+        return true;
+    }
+    return false;
+}
+
+// The completed form: its caption, then its button leads on to the next level.
+void FinishWithReward(TGameHarness& h, TMinigameFrameWork& mg, int32_t level)
+{
+    TGame& g = h.Game();
+    ASSERT_TRUE(h.RunUntil([&] { return mg.Completed; }, 400, false));
+    ReadStory(h, *mg.StoryDialogs);
+    ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::MinigameCompletedForm; }, 10, false));
+    playtest::SettleForms(h);
+    const int32_t hints = qv::MinigameReward(mg.SecondsLeft);
+    EXPECT_EQ(g.Player->Hints, hints);
+    EXPECT_EQ(qv::Control<TQVLabel>(*g.GuiEngine, n::ExtraHintsLabel).Caption, qv::ExtraHintsCaption(hints));
+    ASSERT_TRUE(playtest::PressButton(h, n::MinigameOkHandler));
+    h.FastTicks(2);
+    EXPECT_EQ(g.Player->CurrentLevel, level + 1);
+    EXPECT_NE(g.State, gsMinigame1);
+    EXPECT_NE(g.State, gsMinigame2);
+}
+
+class WordGameYear : public ::testing::TestWithParam<int32_t> {};
+class PotionGameYear : public ::testing::TestWithParam<int32_t> {};
+
+} // namespace
+
+TEST_P(WordGameYear, AScriptedPlayerSpellsEveryWord)
+{
+    const int32_t level = GetParam();
+    TGameHarness h(gametest::Windowed());
+    TGame& g = h.Game();
+    g.Player->CurrentLevel = level;
+    g.Minigame1->Start();
+    TMinigame1FrameWork& mg = *g.Minigame1;
+    ASSERT_EQ(g.State, gsMinigame1);
+    ASSERT_FALSE(mg.WordList.empty()) << "the year's puzzle is read";
+    EXPECT_LE(mg.WordList.size(), 8u);
+    if (level <= 6) ReadStory(h, *mg.StoryDialogs);
+    bool shot = false;
+    for (int tick = 0; !mg.WordList.empty() && tick < 40000; ++tick) {
+        if (!PlaceALetter(h, mg)) h.FastTicks(1);
+        if (!shot && mg.PlacedSlots.size() >= 5) {
+            // A frame in play: some slots lit, letters on the rope, the list on the scroll.
+            h.Ticks(1);
+            h.SaveFrame("minigame-word-year" + std::to_string(g.Player->Year()));
+            shot = true;
+        }
+    }
+    ASSERT_TRUE(mg.WordList.empty()) << "every word spelled before the clock ran out";
+    EXPECT_GT(mg.SecondsLeft, 0.0);
+    FinishWithReward(h, mg, level);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, WordGameYear, ::testing::Values(3, 9, 15, 21));
+
+TEST_P(PotionGameYear, AScriptedPlayerBrewsTheRecipe)
+{
+    const int32_t level = GetParam();
+    TGameHarness h(gametest::Windowed());
+    TGame& g = h.Game();
+    g.Player->CurrentLevel = level;
+    g.Minigame2->Start();
+    TMinigame2FrameWork& mg = *g.Minigame2;
+    ASSERT_EQ(g.State, gsMinigame2);
+    ASSERT_EQ(mg.Recipe.size(), 6u);
+    if (level <= 6) ReadStory(h, *mg.StoryDialogs);
+    bool shot = false;
+    for (int tick = 0; !mg.Recipe.empty() && tick < 40000; ++tick) {
+        if (!DropAnIngredient(h, mg)) h.FastTicks(1);
+        if (!shot && mg.Recipe.size() <= 4) {
+            h.Ticks(1);
+            h.SaveFrame("minigame-potion-level" + std::to_string(level));
+            shot = true;
+        }
+    }
+    ASSERT_TRUE(mg.Recipe.empty()) << "the whole recipe delivered before the clock ran out";
+    FinishWithReward(h, mg, level);
+}
+
+// The last year's themed rope shows only when the debug key starts the game then.
+INSTANTIATE_TEST_SUITE_P(Levels, PotionGameYear, ::testing::Values(6, 12, 18, 24));
+
+TEST(MinigamePlay, TheClockRunsOutAndTheFormLeadsOnWithoutAReward)
+{
+    TGameHarness h(gametest::Windowed());
+    TGame& g = h.Game();
+    g.Player->CurrentLevel = 12;
+    g.Player->Hints = 1;
+    g.Minigame2->Start();
+    TMinigame2FrameWork& mg = *g.Minigame2;
+    // Only the last second of the clock is played out.
+    mg.SecondsLeft = 1.0;
+    ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::MinigameTimeOverForm; }, 120, false));
+    EXPECT_LE(mg.SecondsLeft, 0.0);
+    EXPECT_GT(mg.Recipe.size(), 0u);
+    playtest::SettleForms(h);
+    const double stopped = mg.SecondsLeft;
+    h.FastTicks(60);
+    EXPECT_EQ(mg.SecondsLeft, stopped) << "the clock stands still while the form shows";
+    h.Ticks(1);
+    h.SaveFrame("minigame-time-over");
+    ASSERT_TRUE(qv::Control<TQVCustomButton>(*g.GuiEngine, n::MinigameTimeOverOk).Enabled);
+    ASSERT_TRUE(playtest::PressButton(h, n::MinigameOkHandler));
+    h.FastTicks(2);
+    EXPECT_EQ(g.Player->CurrentLevel, 13);
+    EXPECT_EQ(g.Player->Hints, 3) << "no reward: only the level's floor of three";
+}
+
+TEST(MinigamePlay, EscOpensTheQuitFormWhichFreezesTheGameAndYesLeavesForTheMenu)
+{
+    TGameHarness h(gametest::Windowed());
+    TGame& g = h.Game();
+    g.Player->CurrentLevel = 9;
+    g.Minigame1->Start();
+    TMinigame1FrameWork& mg = *g.Minigame1;
+    h.RunUntil([&] { return mgtest::SpritesOf<TLetterMovingSprite>(*mg.SpriteEngine).size() >= 3; }, 600, false);
+    // A letter in the hand when the form opens stays there until it closes.
+    TLetterMovingSprite* held = nullptr;
+    for (int i = 0; i < 600 && !held; ++i) {
+        for (TLetterMovingSprite* l : mgtest::SpritesOf<TLetterMovingSprite>(*mg.SpriteEngine))
+            if (OnScreen(l->Box())) held = l;
+        if (!held) h.FastTicks(1);
+    }
+    ASSERT_TRUE(held);
+    const TPoint2 at = Middle(held->Box());
+    h.MoveTo(at.X, at.Y);
+    h.Press();
+    h.FastTicks(1);
+    ASSERT_EQ(mg.Grabbed, held);
+    h.KeyDown(27);
+    h.KeyUp(27);
+    h.FastTicks(1);
+    ASSERT_EQ(g.PopupForms->FormName, n::MinigameQuitForm);
+    const double clock = mg.SecondsLeft;
+    const size_t letters = mgtest::SpritesOf<TLetterMovingSprite>(*mg.SpriteEngine).size();
+    h.Release();
+    h.FastTicks(90);
+    EXPECT_EQ(mg.SecondsLeft, clock);
+    EXPECT_EQ(held->GrabState, TLetterMovingSprite::Held) << "the release waits for the form";
+    EXPECT_EQ(mgtest::SpritesOf<TLetterMovingSprite>(*mg.SpriteEngine).size(), letters) << "nothing spawns";
+    playtest::SettleForms(h);
+    ASSERT_TRUE(playtest::PressButton(h, n::MinigameYesHandler));
+    h.FastTicks(2);
+    EXPECT_EQ(g.State, gsMainMenu);
+    EXPECT_EQ(g.Player->CurrentLevel, 9) << "the level is not completed";
+}
