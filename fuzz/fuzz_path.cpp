@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 #include "engine/QVPaths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -21,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Steps of a tenth of a second pass at most one key each: the last key's
     // time in steps, plus one step per key, must reach the end.
     const float last = path->GetKey(path->KeyCount - 1).Time;
-    const double steps = std::ceil(static_cast<double>(last) / 0.1) + path->KeyCount + 2;
+    const double steps = std::max(0.0, std::ceil(static_cast<double>(last) / 0.1)) + path->KeyCount + 2;
     if (steps > 200000) return 0; // a long path: far beyond the time a fuzz input may take
     TQVPathState cursor;
     path->Reset(cursor);
