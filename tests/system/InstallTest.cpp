@@ -14,6 +14,7 @@
 #include <fstream>
 #include <grp.h>
 #include <map>
+#include <memory>
 #include <pwd.h>
 #include <sstream>
 #include <string>
@@ -160,6 +161,9 @@ TEST(Install, TheInstalledGameRunsOnReadOnlyDataAndWritesOnlyItsUserFolder)
         runAs.Own(f);
     }
     SetTreeMode(prefix, false);
+    // Writable again at the end, or the temporary folder cannot be removed.
+    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> restore(
+        &prefix, [](const fs::path* p) { SetTreeMode(*p, true); });
     const auto before = Snapshot(machine.Path(), userFolder);
 
     const fs::path output = logs.Path() / "game.txt";
@@ -223,5 +227,4 @@ TEST(Install, TheInstalledGameRunsOnReadOnlyDataAndWritesOnlyItsUserFolder)
     EXPECT_TRUE(fs::is_regular_file(userFolder / "QuorvaleSave.cfg")) << ReadText(output);
     EXPECT_FALSE(fs::exists(userFolder / "error.txt")) << ReadText(userFolder / "error.txt");
     for (const std::string& d : Differences(before, Snapshot(machine.Path(), userFolder))) ADD_FAILURE() << d;
-    SetTreeMode(prefix, true);
 }
