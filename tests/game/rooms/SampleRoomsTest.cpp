@@ -89,23 +89,25 @@ TEST(SampleRooms, EveryRoomOfEveryLevelCanBeFinishedByPressingItsObjects)
                 h.SaveFrame("room-" + room.RoomId + "-start");
             }
             const int32_t total = room.Remaining();
-            bool halfShot = !shoot;
+            // Rooms shot half-way are pressed half first: everything pressed
+            // at once would land at once.
+            int32_t budget = shoot ? total / 2 : total;
             for (int round = 0; round < 10 && room.Remaining() > 0; ++round) {
                 for (TLevelObjects* o : room.Objects()) {
+                    if (budget <= 0) break;
                     if (o->State != losIdle || !Listed(room, *o)) continue;
                     int32_t x = 0, y = 0;
                     ASSERT_TRUE(PointInside(*o, x, y)) << o->RawName << " has no pixel to press";
                     h.Click(x, y);
                     EXPECT_NE(o->State, losIdle) << o->RawName << " at " << x << ", " << y;
+                    --budget;
                 }
-                for (int t = 0; t < 300 && !g.FlyingObjects.empty(); ++t) {
-                    h.FastTicks(1);
-                    if (!halfShot && room.Remaining() <= total / 2) {
-                        h.DrawFrame();
-                        h.SaveFrame("room-" + room.RoomId + "-half");
-                        halfShot = true;
-                    }
+                for (int t = 0; t < 300 && !g.FlyingObjects.empty(); ++t) h.FastTicks(1);
+                if (shoot && round == 0) {
+                    h.DrawFrame();
+                    h.SaveFrame("room-" + room.RoomId + "-half");
                 }
+                budget = total;
             }
             std::string left;
             for (const TRoomObjectProgress& k : room.Progress()->Objects)
