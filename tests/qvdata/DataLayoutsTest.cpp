@@ -65,16 +65,30 @@ TEST(GeneratedLayouts, SkinSampleLoadsWithItsCellsAndFonts)
     EXPECT_GT(gui.Patterns.Find("radiobutton_normal").Height, 0);
 }
 
-// The first main menu: a form at the side of the screen with the five
-// buttons the game's handlers answer, and the welcome window with the
-// player's name and the button to change player.
+// The main menu: a form between the castle and the witch that the menu
+// draws, with the five buttons the game's handlers answer, and the welcome
+// window with the player's name and the button to change player.
 TEST(GeneratedLayouts, MainMenuHoldsItsButtonsWithTheirHandlers)
 {
     TQVComponentEngine gui(nullptr);
     gui.LoadFromFile(qv::ResolvePath(GameDir(), qv::names::MainMenuLayout).value());
     auto* form = gui.FindAs<TQVWindow>("formMainMenu");
     ASSERT_NE(form, nullptr);
-    EXPECT_TRUE(form->Left >= 400 || form->Left + form->Width <= 400) << "the form covers the middle of the screen";
+    auto pattern = [](const char* list, const char* name) {
+        const auto lines = qv::ReadLines(qv::ResolvePath(GameDir(), qv::PatternListName(list)).value());
+        std::vector<TPattern> patterns;
+        int32_t count = 0;
+        if (lines) qv::ReadPatternList(*lines, patterns, count);
+        for (const TPattern& p : patterns)
+            if (p.Name == name) return p;
+        ADD_FAILURE() << name << " is not in " << list;
+        return TPattern{};
+    };
+    // Where the menu draws them (the castle at 6, 149; the witch flush right).
+    const TPattern castle = pattern("PatternsMainMenu", "castle");
+    const TPattern witch = pattern("Faces", "witch1");
+    EXPECT_GE(form->Left, 6 + castle.Width) << "over the castle";
+    EXPECT_LE(form->Left + form->Width, 800 - witch.Width) << "over the witch";
     EXPECT_GE(form->Left, 0);
     EXPECT_LE(form->Left + form->Width, 800);
     EXPECT_LE(form->Top + form->Height, 600);
