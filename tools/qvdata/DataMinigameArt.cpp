@@ -356,6 +356,10 @@ TPixels PaintBackground(const TSource& src, const json& j, const TPalette& pal)
     // Shelves of the potion store, top left, under the word row's air.
     Shelf(c, rnd, 14, 108, 380, pal);
     Shelf(c, rnd, 420, 96, 200, pal);
+    // The store stays in the shadow, so the items on the ropes read over it.
+    cairo_rectangle(c, 0, 0, ScreenW, rail - 6);
+    cairo_set_source_rgba(c, 0.03, 0.015, 0.005, 0.4);
+    cairo_fill(c);
     Candle(c, 600, 250, pal);
     Candle(c, 36, 250, pal);
     // A gilt frame round the whole room and a vignette.
