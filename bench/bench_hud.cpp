@@ -4,7 +4,12 @@
 // and the gargoyle visiting over and over with its water spray.
 //  - one tick: the game's sprite engine and the room (target under 0.15 ms);
 //  - one frame on the processor: the room's drawing with the HUD's three
-//    passes and handing the batch to OpenGL (target under 0.8 ms).
+//    passes and handing the batch to OpenGL (target under 0.8 ms); the
+//    offscreen driver rasterises on the processor too, so this also counts
+//    the work a graphics card would do;
+//  - the HUD's own share of a frame: its three passes up to the canvas, which
+//    only counts what it is given.
+#include "game/hud/HudNames.h"
 #include "game/hud/uCage.h"
 #include "game/hud/uCaldeirao.h"
 #include "game/hud/uGargula.h"
@@ -16,13 +21,17 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/GfxCanvas.h"
 #include "platform/GfxDevice.h"
+#include "platform/GfxFonts.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -86,6 +95,45 @@ void BM_RoomFrameWithHud(benchmark::State& state)
     state.SetLabel(std::string(g.CurrentRoom() ? "" : "no room built; ") + "target 0.8 ms");
 }
 
+// Takes every drawing call and only counts its quads.
+class TCountingCanvas : public TGfxCanvas {
+public:
+    size_t Quads = 0;
+    void TexQuad(const TGfxImage&, int32_t, const TIntRect*, bool, bool, const TPointQuad&, const TColorQuad&,
+                 uint32_t) override
+    {
+        ++Quads;
+    }
+    void TexQuads(const TGfxImage&, const TPatternQuad*, size_t count, uint32_t) override { Quads += count; }
+    void FillQuad(const TPointQuad&, const TColorQuad&, uint32_t) override { ++Quads; }
+    void Line(TPointF, TPointF, uint32_t) override {}
+    void PutPixel(TPointF, uint32_t) override {}
+};
+
+void BM_HudPassesOnly(benchmark::State& state)
+{
+    TGame& g = *Game;
+    EnterRoomWithHud(g);
+    for (int i = 0; i < 240; ++i) RoomTick(g);
+    TCountingCanvas canvas;
+    TGfxCanvas* engineCanvas = g.SpriteEngine->Canvas;
+    TGfxCanvas* particleCanvas = g.ParticleDevice.Canvas;
+    TGfxNativeFont* font = g.Device->Fonts().Font(qv::names::ScrollFont);
+    TGfxCanvas* fontCanvas = font ? font->Canvas : nullptr;
+    g.SpriteEngine->Canvas = &canvas;
+    g.ParticleDevice.Canvas = &canvas;
+    if (font) font->Canvas = &canvas;
+    for (auto _ : state) {
+        g.SpriteEngine->Draw();
+        g.SpriteEngine->Draw2();
+        g.SpriteEngine->Draw3();
+    }
+    g.SpriteEngine->Canvas = engineCanvas;
+    g.ParticleDevice.Canvas = particleCanvas;
+    if (font) font->Canvas = fontCanvas;
+    state.SetLabel(std::to_string(canvas.Quads / std::max<size_t>(state.iterations(), 1)) + " quads a frame");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -110,6 +158,7 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("RoomTickWithHud", BM_RoomTickWithHud)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("RoomFrameWithHud", BM_RoomFrameWithHud)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("HudPassesOnly", BM_HudPassesOnly)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
