@@ -147,110 +147,49 @@ void BM_ParticleRenderNullCanvas(benchmark::State& state)
 }
 BENCHMARK(BM_ParticleRenderNullCanvas)->Unit(benchmark::kMicrosecond);
 
-// Hands the batch to OpenGL and waits for it, outside the timing: what the
-// driver does with the quads is the same for every way of building them.
-void FlushUntimed(benchmark::State& state)
-{
-    state.PauseTiming();
-    Device->Canvas().Flush();
-    Device->EndScene();
-    Device->Finish();
-    state.ResumeTiming();
-}
-
 // The OpenGL canvas on its own, without a context: it builds its batch as
 // ever and drops it at the flush. No driver threads run beside it, so this
-// is the steadiest measure of the canvas's work.
-// Gives the textureless sheet a texture the canvas takes for one of the library's.
-void FakeTexture(FullSystem& f)
+// is the steadiest measure of the canvas's work. With Update: the target's
+// measure, a whole tick.
+void OnCanvasAlone(benchmark::State& state, bool update)
 {
-    auto texture = std::make_shared<TGfxTexture>();
+    FullSystem f;
+    auto texture = std::make_shared<TGfxTexture>(); // taken for one of the library's
     texture->Width = 128;
     texture->Height = 16;
     texture->Handle = 1;
     f.System.Image->Textures.push_back(texture);
-}
-
-void BM_ParticleRenderGLCanvas(benchmark::State& state)
-{
-    FullSystem f;
-    FakeTexture(f);
     TGfxGLCanvas canvas;
     int64_t particles = 0;
     for (auto _ : state) {
+        if (update) f.System.Update(1.0f / 60.0f);
         f.System.RenderTo(canvas, 0, 0);
         canvas.Flush();
         particles += f.System.Count();
     }
+    if (update) state.SetLabel("target 50 ns per particle");
     PerParticle(state, particles);
 }
-BENCHMARK(BM_ParticleRenderGLCanvas)->Unit(benchmark::kMicrosecond);
 
-// Update and Render through that canvas: the target's measure.
-void BM_ParticleTickGLCanvas(benchmark::State& state)
-{
-    FullSystem f;
-    FakeTexture(f);
-    TGfxGLCanvas canvas;
-    int64_t particles = 0;
-    for (auto _ : state) {
-        f.System.Update(1.0f / 60.0f);
-        f.System.RenderTo(canvas, 0, 0);
-        canvas.Flush();
-        particles += f.System.Count();
-    }
-    state.SetLabel("target 50 ns per particle");
-    PerParticle(state, particles);
-}
-BENCHMARK(BM_ParticleTickGLCanvas)->Unit(benchmark::kMicrosecond);
-
-// Render into the OpenGL canvas of the device: the processor's work of building the batch.
-void BM_ParticleRenderGL(benchmark::State& state)
+// The same on the device's OpenGL canvas. Unless Drawn, handing the batch to
+// OpenGL and drawing it stay out of the timing: what the driver does with the
+// quads is the same for every way of building them (and a software driver
+// draws on the processor).
+void OnDevice(benchmark::State& state, bool update, bool drawn)
 {
     FullSystem f(GLSpark);
     TGfxCanvas& canvas = Device->Canvas();
     int64_t particles = 0;
     for (auto _ : state) {
+        if (update) f.System.Update(1.0f / 60.0f);
         Device->BeginScene();
         f.System.RenderTo(canvas, 0, 0);
         particles += f.System.Count();
-        FlushUntimed(state);
-    }
-    PerParticle(state, particles);
-}
-
-// One tick of the game's own path: Update and Render through the OpenGL canvas.
-void BM_ParticleTickGL(benchmark::State& state)
-{
-    FullSystem f(GLSpark);
-    TGfxCanvas& canvas = Device->Canvas();
-    int64_t particles = 0;
-    for (auto _ : state) {
-        f.System.Update(1.0f / 60.0f);
-        Device->BeginScene();
-        f.System.RenderTo(canvas, 0, 0);
-        particles += f.System.Count();
-        FlushUntimed(state);
-    }
-    state.SetLabel("target 50 ns per particle");
-    PerParticle(state, particles);
-}
-
-// The same with the flush and the drawing itself (a software driver draws on
-// the processor).
-void BM_ParticleFrameGL(benchmark::State& state)
-{
-    FullSystem f(GLSpark);
-    TGfxCanvas& canvas = Device->Canvas();
-    int64_t particles = 0;
-    for (auto _ : state) {
-        f.System.Update(1.0f / 60.0f);
-        Device->BeginScene();
-        f.System.RenderTo(canvas, 0, 0);
+        if (!drawn) state.PauseTiming();
         canvas.Flush();
         Device->EndScene();
         Device->Finish();
-        particles += f.System.Count();
+        if (!drawn) state.ResumeTiming();
     }
     state.counters["draw calls"] = Device->DrawCalls();
     PerParticle(state, particles);
@@ -289,12 +228,14 @@ int main(int argc, char** argv)
         Device = &device;
         GLSpark = MakeSpark(device);
     }
+    benchmark::RegisterBenchmark("BM_ParticleRenderGLCanvas", OnCanvasAlone, false)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_ParticleTickGLCanvas", OnCanvasAlone, true)->Unit(benchmark::kMicrosecond);
     if (GLSpark) {
-        benchmark::RegisterBenchmark("BM_ParticleRenderGL", BM_ParticleRenderGL)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("BM_ParticleTickGL", BM_ParticleTickGL)->Unit(benchmark::kMicrosecond);
-        benchmark::RegisterBenchmark("BM_ParticleFrameGL", BM_ParticleFrameGL)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_ParticleRenderGL", OnDevice, false, false)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_ParticleTickGL", OnDevice, true, false)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_ParticleFrameGL", OnDevice, true, true)->Unit(benchmark::kMicrosecond);
     } else {
-        std::fprintf(stderr, "no OpenGL device (%s): the OpenGL canvas is not measured\n", device.LastError().c_str());
+        std::fprintf(stderr, "no OpenGL device (%s): its canvas is measured without it\n", device.LastError().c_str());
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

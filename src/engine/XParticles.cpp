@@ -571,8 +571,12 @@ inline void Corners4(TPatternQuad* quads, const float* x, const float* y, const 
     const __m128 w = _mm_loadu_ps(hw), h = _mm_loadu_ps(hh);
     const __m128 sign = _mm_set1_ps(-0.0f);
     const __m128 nw = _mm_xor_ps(w, sign), nh = _mm_xor_ps(h, sign);
-    const auto turnX = [&](__m128 cx, __m128 cy) { return _mm_sub_ps(_mm_add_ps(vx, _mm_mul_ps(cx, vc)), _mm_mul_ps(cy, vs)); };
-    const auto turnY = [&](__m128 cx, __m128 cy) { return _mm_add_ps(_mm_add_ps(vy, _mm_mul_ps(cx, vs)), _mm_mul_ps(cy, vc)); };
+    const auto turnX = [&](__m128 cx, __m128 cy) {
+        return _mm_sub_ps(_mm_add_ps(vx, _mm_mul_ps(cx, vc)), _mm_mul_ps(cy, vs));
+    };
+    const auto turnY = [&](__m128 cx, __m128 cy) {
+        return _mm_add_ps(_mm_add_ps(vy, _mm_mul_ps(cx, vs)), _mm_mul_ps(cy, vc));
+    };
     __m128 a0 = turnX(nw, nh), a1 = turnY(nw, nh), a2 = turnX(w, nh), a3 = turnY(w, nh);
     __m128 b0 = turnX(w, h), b1 = turnY(w, h), b2 = turnX(nw, h), b3 = turnY(nw, h);
     // Lane k of each to quad k: its first two corners, then its last two.

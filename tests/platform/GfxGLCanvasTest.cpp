@@ -488,3 +488,61 @@ TEST_F(GfxDeviceTest, UnresolvedNamesRaiseTheDeviceEvent)
 }
 
 } // namespace
+
+TEST_F(GfxDeviceTest, TexQuadsDrawWhatTexQuadDrawsForEach)
+{
+    // 24 patterns of 8 x 8 over two textures: 1 and 17 share a slot of the
+    // canvas's lookup table and lie in different textures; -1 and 99 are none.
+    GfxImageSpec spec;
+    spec.PatternSize = {8, 8};
+    spec.PatternCount = 24;
+    for (const auto& [name, h] : {std::pair{"first.png", 32}, std::pair{"second.png", 16}}) {
+        qv::TPixels p(32, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < 32; ++x)
+                p.Set(x, y, 0xFF000040u | static_cast<uint32_t>(x * 8) << 16 | static_cast<uint32_t>(y * 8 + h) << 8);
+        const auto file = Temp.Path() / name;
+        ASSERT_TRUE(qv::SavePng(file, p));
+        spec.Textures.push_back(file);
+    }
+    Specs["sheet"] = spec;
+    Device.Images().Source = [this](const std::string& lower) -> std::optional<GfxImageSpec> {
+        auto it = Specs.find(lower);
+        if (it == Specs.end()) return std::nullopt;
+        return it->second;
+    };
+    TGfxImage& sheet = Image("sheet");
+    ASSERT_EQ(sheet.Textures.size(), 2u);
+
+    // More quads than the canvas gathers before it flushes by itself.
+    const int32_t patterns[] = {1, 17, 1, -1, 5, 23, 99, 17, 0, 16};
+    std::vector<TPatternQuad> quads(20000);
+    for (size_t i = 0; i < quads.size(); ++i) {
+        const auto x = static_cast<float>(i * 7 % 790), y = static_cast<float>(i * 3 % 590);
+        quads[i].Points = Rect(x, y, 9, 9);
+        quads[i].Pattern = patterns[i % std::size(patterns)];
+        quads[i].Color = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u & 0xFFFFFFu);
+    }
+    const auto draw = [&](bool batch) {
+        EXPECT_TRUE(Device.BeginScene());
+        Device.Clear(0xFF000000u);
+        if (batch) {
+            Canvas().TexQuads(sheet, quads.data(), quads.size(), fxBlend | fxModulate);
+        } else {
+            for (const TPatternQuad& q : quads)
+                Canvas().TexQuad(sheet, q.Pattern, nullptr, false, false, q.Points, qv::ColorQuad(q.Color),
+                                 fxBlend | fxModulate);
+        }
+        qv::TPixels frame = Frame();
+        EXPECT_GT(Device.DrawCalls(), 2);
+        Device.EndScene();
+        return std::pair{frame, Device.DrawCalls()};
+    };
+    const auto [single, singleCalls] = draw(false);
+    const auto [batch, batchCalls] = draw(true);
+    EXPECT_EQ(batchCalls, singleCalls);
+    int32_t off = 0;
+    for (int32_t y = 0; y < single.Height; ++y)
+        for (int32_t x = 0; x < single.Width; ++x) off += single.At(x, y) != batch.At(x, y) ? 1 : 0;
+    EXPECT_EQ(off, 0);
+}
