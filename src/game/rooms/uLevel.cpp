@@ -4,6 +4,7 @@
 #include "game/rooms/RoomNames.h"
 #include "game/rooms/uLevelObjects.h"
 #include "game/rooms/uPlayer.h"
+#include "game/screens/uMap.h"
 #include "game/shell/GameText.h"
 #include "game/shell/uGame.h"
 #include "game/shell/uMouse.h"
@@ -111,11 +112,27 @@ TLevel::TLevel(TGfxDevice* device, int32_t slot, const std::string& roomId, TGam
 {
     SkyOffset = 0.0;
     GnomeTimer = 0.0;
+    if (Game && Game->Map) {
+        MapButton = new TMapButton(this, RoomId, Game->Map.get());
+        MapButton->SetSlot(Slot);
+    }
+    try {
+        Build();
+    } catch (...) {
+        // A room that fails to build leaves no button behind on the map.
+        FreeSprites();
+        throw;
+    }
+    qv::LogInfo("Room " + RoomId + " built in slot " + std::to_string(Slot));
+}
+
+void TLevel::Build()
+{
     SpriteEngine = std::make_unique<TSpriteEngine>();
-    if (device) {
-        SpriteEngine->Device = device;
-        SpriteEngine->Canvas = &device->Canvas();
-        SpriteEngine->Images = &device->Images();
+    if (Device) {
+        SpriteEngine->Device = Device;
+        SpriteEngine->Canvas = &Device->Canvas();
+        SpriteEngine->Images = &Device->Images();
     }
     SpriteEngine->CollisionShape = 3;
     SpriteEngine->CanCollide = true;
@@ -142,7 +159,6 @@ TLevel::TLevel(TGfxDevice* device, int32_t slot, const std::string& roomId, TGam
     AstronomyLayers = new TSpriteExPatternWithOutDoDraw(Game->SpriteEngine.get());
     AstronomyLayers->SetImageName(qv::names::AstronomyLayers);
     AstronomyLayers->LoadPatterns(qv::names::AstronomyLayers);
-    qv::LogInfo("Room " + RoomId + " built in slot " + std::to_string(Slot));
 }
 
 TLevel::~TLevel()
@@ -335,7 +351,7 @@ void TLevel::FreeSprites()
         delete MapButton;
         MapButton = nullptr;
     }
-    SpriteEngine->FreeDeadSprites();
+    if (SpriteEngine) SpriteEngine->FreeDeadSprites();
     delete AnimatedObjects;
     AnimatedObjects = nullptr;
     delete AstronomyLayers;

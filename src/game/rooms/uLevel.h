@@ -14,6 +14,7 @@ class TGfxDevice;
 class TLevel;
 class TLevelFramework;
 class TLevelObjects;
+class TMapButton;
 class TPlayer;
 class TSpriteEngine;
 class TXParticleSystem;
@@ -91,8 +92,8 @@ public:
     int32_t Slot;
     std::unique_ptr<TXParticleSystem> Fire1;
     std::unique_ptr<TXParticleSystem> Fire2;
-    // The room's button in the map's engine; the map makes it.
-    TSprite* MapButton = nullptr;
+    // The room's button in the map's engine.
+    TMapButton* MapButton = nullptr;
     TSpriteExPatternWithOutDoDraw* AnimatedObjects = nullptr;
     TSpriteExPatternWithOutDoDraw* AstronomyLayers = nullptr;
     double SkyOffset = 0.0;
@@ -115,6 +116,8 @@ public:
     TPlayer* Player() const;
 
 private:
+    // The engine, the objects, the fires and the sheets.
+    void Build();
     void DrawSheetPattern(TSpriteExPatternWithOutDoDraw* sheet, const char* name, int32_t x, int32_t y);
     friend class TFrame1;
 };

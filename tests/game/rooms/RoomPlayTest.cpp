@@ -9,11 +9,13 @@
 #include "game/rooms/uLevel.h"
 #include "game/rooms/uLevelObjects.h"
 #include "game/rooms/uPlayer.h"
+#include "game/screens/uMap.h"
 #include "game/shell/uGame.h"
 #include "engine/GfxSpriteEngine.h"
 #include "engine/XParticles.h"
 #include "platform/GfxDevice.h"
 #include "platform/RecordingCanvas.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -572,4 +574,32 @@ TEST_F(RoomPlay, CompletingALevelLeadsToTheExamScreenAndTheLastOneToTheEnding)
     EXPECT_EQ(P().CurrentLevel, 25);
     EXPECT_EQ(P().HighScores.Names[1], "Bob") << "after the first default of the same time";
     EXPECT_EQ(qv::HighScoresFromBytes(*qv::ReadFile(H->UserFolder() / "highscore.dat")), P().HighScores);
+}
+
+TEST_F(RoomPlay, EachRoomHasItsButtonOnTheMapUntilTheRoomsAreRebuilt)
+{
+    auto buttons = [&] {
+        std::vector<TMapButton*> all;
+        for (TSprite* s : G().Map->SpriteEngine->List())
+            if (auto* b = dynamic_cast<TMapButton*>(s)) all.push_back(b);
+        return all;
+    };
+    Enter(2, 1);
+    ASSERT_EQ(buttons().size(), 4u) << "the buttons of the rooms before are gone";
+    for (int32_t slot = 1; slot <= 4; ++slot) {
+        TLevel& room = *P().LevelFramework->Room(slot);
+        ASSERT_TRUE(room.MapButton);
+        EXPECT_EQ(room.MapButton->Level, &room);
+        EXPECT_EQ(room.MapButton->Slot, slot);
+    }
+
+    // A room whose files cannot be read raises, and leaves no button of its
+    // own behind to point at it.
+    qv::fs::remove(Program.Path() / "data" / "levels" / "Cafeteria.lvl");
+    qv::ForgetFolderListings();
+    EXPECT_ANY_THROW(P().LoadLevelRooms());
+    EXPECT_FALSE(P().LevelFramework->Room(2));
+    const auto left = buttons();
+    EXPECT_EQ(left.size(), static_cast<size_t>(P().LevelFramework->RoomCount()));
+    for (TMapButton* b : left) EXPECT_EQ(P().LevelFramework->Room(b->Slot), b->Level);
 }
