@@ -1,6 +1,7 @@
 #include "game/screens/ScreenHelpers.h"
 
 #include "engine/GfxSpriteDraw.h"
+#include "engine/GfxSpriteEngine.h"
 #include "engine/QVPaths.h"
 #include "platform/Files.h"
 #include "platform/GfxDevice.h"
@@ -24,6 +25,16 @@ void LoadScreenPath(TQVPath& path, const char* relative)
 void DrawScreenPicture(TGfxDevice& device, const char* image, int32_t alpha)
 {
     DrawPattern(&device.Canvas(), device.Images().Image(image), 0, 0, 0, ColorQuadWhite(alpha), fxPatternDefault);
+}
+
+void SetUpScreenEngine(TSpriteEngine& engine, TGfxDevice* device)
+{
+    engine.Device = device;
+    engine.Canvas = &device->Canvas();
+    engine.Images = &device->Images();
+    engine.CollisionShape = 3;
+    engine.CanCollide = true;
+    engine.MouseEvents = true;
 }
 
 } // namespace qv

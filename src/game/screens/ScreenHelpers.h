@@ -4,6 +4,7 @@
 
 class TGfxDevice;
 class TQVPath;
+class TSpriteEngine;
 
 namespace qv {
 
@@ -15,5 +16,9 @@ void LoadScreenPath(TQVPath& path, const char* relative);
 // A whole-screen picture at (0, 0) in its natural size, white at Alpha, with
 // the pattern drawing effect.
 void DrawScreenPicture(TGfxDevice& device, const char* image, int32_t alpha);
+
+// A screen's own sprite engine on the game's device: its canvas and images,
+// hit shapes tested, mouse events on.
+void SetUpScreenEngine(TSpriteEngine& engine, TGfxDevice* device);
 
 } // namespace qv

@@ -22,16 +22,6 @@ constexpr float Dt = static_cast<float>(TGame::TickSeconds);
 // How far along its path cloud N starts, in seconds.
 constexpr std::array<float, 4> CloudHeadStart{120.0f, 30.0f, 60.0f, 45.0f};
 
-void SetUpScreenEngine(TSpriteEngine& engine, TGfxDevice* device)
-{
-    engine.Device = device;
-    engine.Canvas = &device->Canvas();
-    engine.Images = &device->Images();
-    engine.CollisionShape = 3;
-    engine.CanCollide = true;
-    engine.MouseEvents = true;
-}
-
 } // namespace
 
 namespace qv {
@@ -140,7 +130,7 @@ TMainMenu::TMainMenu(TGfxDevice* device, TGame* game) : TTelaAtiva(game), Device
 {
     BatTimer = 0.0;
     SpriteEngine = std::make_unique<TSpriteEngine>();
-    SetUpScreenEngine(*SpriteEngine, device);
+    qv::SetUpScreenEngine(*SpriteEngine, device);
     Mouse = new TGameMouse(SpriteEngine.get());
     Sheet = new TSpriteExPatternWithOutDoDraw(SpriteEngine.get());
     Sheet->SetImageName(qv::names::MenuSheet);

@@ -154,12 +154,7 @@ void TMapButton::EnterRoom()
 tMap::tMap(TGfxDevice* device, TGame* game) : TTelaAtiva(game), Device(device)
 {
     SpriteEngine = std::make_unique<TSpriteEngine>();
-    SpriteEngine->Device = device;
-    SpriteEngine->Canvas = &device->Canvas();
-    SpriteEngine->Images = &device->Images();
-    SpriteEngine->CollisionShape = 3;
-    SpriteEngine->CanCollide = true;
-    SpriteEngine->MouseEvents = true;
+    qv::SetUpScreenEngine(*SpriteEngine, device);
     Mouse = new TGameMouse(SpriteEngine.get());
     Sheet = new TSpriteExPatternWithOutDoDraw(game->SpriteEngine.get());
     Sheet->SetImageName(qv::names::MapSheet);
@@ -202,6 +197,8 @@ void tMap::Update()
         SpriteEngine->FreeDeadSprites();
     }
     Game->Cauldron->Move(1.0f);
+    // The liquid is a sprite of its own, beside the cauldron.
+    if (Game->Cauldron->Liquid) Game->Cauldron->Liquid->Move(1.0f);
 }
 
 void tMap::Draw()

@@ -147,41 +147,28 @@ void TGame::OptionsOkClick(TQVComponent*, const std::string&)
     if ((Settings.FullScreen == 1) != FullScreenShown) PopupForms->ShowForm(n::FullScreenForm);
 }
 
-void TGame::MusicMaisClick(TQVComponent*, const std::string&)
+namespace {
+
+// One step of a volume up from below 100 or down from above 10, shown on its
+// gauge; the click follows at the new volume.
+void StepVolume(TGame& g, int32_t& volume, int32_t step, const char* gauge)
 {
-    if (Settings.MusicVolume < 100) {
-        Settings.MusicVolume += 10;
-        ShowVolume(*GuiEngine, n::MusicVolumeCells, Settings.MusicVolume);
+    if (step > 0 ? volume < 100 : volume > 10) {
+        volume += step;
+        ShowVolume(*g.GuiEngine, gauge, volume);
     }
-    PlaySound(n::ClickSound);
+    g.PlaySound(n::ClickSound);
 }
 
-void TGame::MusicMenosClick(TQVComponent*, const std::string&)
-{
-    if (Settings.MusicVolume > 10) {
-        Settings.MusicVolume -= 10;
-        ShowVolume(*GuiEngine, n::MusicVolumeCells, Settings.MusicVolume);
-    }
-    PlaySound(n::ClickSound);
-}
+} // namespace
 
-void TGame::SFXMaisClick(TQVComponent*, const std::string&)
-{
-    if (Settings.SFXVolume < 100) {
-        Settings.SFXVolume += 10;
-        ShowVolume(*GuiEngine, n::SfxVolumeCells, Settings.SFXVolume);
-    }
-    PlaySound(n::ClickSound);
-}
+void TGame::MusicMaisClick(TQVComponent*, const std::string&) { StepVolume(*this, Settings.MusicVolume, 10, n::MusicVolumeCells); }
 
-void TGame::SFXMenosClick(TQVComponent*, const std::string&)
-{
-    if (Settings.SFXVolume > 10) {
-        Settings.SFXVolume -= 10;
-        ShowVolume(*GuiEngine, n::SfxVolumeCells, Settings.SFXVolume);
-    }
-    PlaySound(n::ClickSound);
-}
+void TGame::MusicMenosClick(TQVComponent*, const std::string&) { StepVolume(*this, Settings.MusicVolume, -10, n::MusicVolumeCells); }
+
+void TGame::SFXMaisClick(TQVComponent*, const std::string&) { StepVolume(*this, Settings.SFXVolume, 10, n::SfxVolumeCells); }
+
+void TGame::SFXMenosClick(TQVComponent*, const std::string&) { StepVolume(*this, Settings.SFXVolume, -10, n::SfxVolumeCells); }
 
 // ---- best times and credits ----
 
