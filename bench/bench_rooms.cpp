@@ -7,22 +7,14 @@
 //  - one tick of a room with all its objects and fires (target under 0.1 ms);
 //  - one frame of that room on the processor: its three drawing routines and
 //    handing the batch to OpenGL (target under 0.5 ms).
+#include "BenchGame.h"
+
 #include "game/rooms/uLevel.h"
 #include "game/rooms/uLevelObjects.h"
 #include "game/rooms/uPlayer.h"
-#include "game/shell/MainFm.h"
-#include "game/shell/uGame.h"
 #include "engine/GfxSpriteEngine.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/GfxDevice.h"
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
+#include <string>
 
 namespace {
 
@@ -113,33 +105,11 @@ void BM_RoomFrame(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The built program folder, or another one given in QV_GAME_DIR.
-    const char* folder = std::getenv("QV_GAME_DIR");
-    qv::SetProgramFolder(folder && *folder ? folder : QV_BENCH_GAME_DIR);
-    char tmpl[] = "/tmp/quorvale-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    qv::SetUserDataFolder(tmpl);
-    qv::SetDialogHandler([](const qv::TDialogRequest&) { return 0; });
-    Application().Title = "Quorvale";
-    auto form = std::make_unique<TMainForm>();
-    Application().CreateForm(*form);
-    if (!form->Game) {
-        std::fprintf(stderr, "the game did not start: %s\n", form->StartupError.c_str());
-        return 1;
-    }
-    Game = form->Game.get();
-
-    benchmark::RegisterBenchmark("LoadLevelRooms", BM_LoadLevelRooms)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("FirstNewGame", BM_FirstNewGame)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("RoomTick", BM_RoomTick)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("RoomFrame", BM_RoomFrame)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    form.reset();
-    GameDevices().Finalize();
-    std::filesystem::remove_all(tmpl);
-    return 0;
+    return qvbench::RunWithGame(argc, argv, [](TGame& game) {
+        Game = &game;
+        benchmark::RegisterBenchmark("LoadLevelRooms", BM_LoadLevelRooms)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("FirstNewGame", BM_FirstNewGame)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("RoomTick", BM_RoomTick)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("RoomFrame", BM_RoomFrame)->Unit(benchmark::kMicrosecond);
+    });
 }
