@@ -12,6 +12,7 @@
 // Targets: a frame within 1.3 times the bare loop, a tick under 0.2 ms, the
 // start-up under 0.5 s, peak memory under 300 MB. A screen the game cannot
 // show yet is skipped with a note.
+#include "BenchGame.h"
 #include "game/minigames/uMinigame1.h"
 #include "game/minigames/uMinigame2.h"
 #include "game/rooms/uLevel.h"
@@ -20,12 +21,9 @@
 #include "game/screens/uExamScreen.h"
 #include "game/screens/uMainMenu.h"
 #include "game/screens/uMap.h"
-#include "game/shell/MainFm.h"
 #include "game/shell/uGame.h"
 #include "engine/GfxSpriteEngine.h"
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
 #include "platform/GfxBenchSupport.h"
 #include "platform/GfxDevice.h"
 #include "platform/GfxGLCanvas.h"
@@ -282,35 +280,15 @@ TMapButton* MapButton(TGame& g, int32_t slot)
     return nullptr;
 }
 
-} // namespace
-
-int main()
+// The whole tour over the game as it has just started (Start: entering main).
+void RunTour(TGame& g, Clock::time_point start)
 {
-    const Clock::time_point start = Clock::now();
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The built program folder, or another one given in QV_GAME_DIR.
-    const char* folder = std::getenv("QV_GAME_DIR");
-    qv::SetProgramFolder(folder && *folder ? folder : QV_BENCH_GAME_DIR);
-    char tmpl[] = "/tmp/quorvale-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    qv::SetUserDataFolder(tmpl);
-    qv::SetDialogHandler([](const qv::TDialogRequest&) { return 0; });
     // The log already goes to the error stream, clear of the table; the last
     // error says why a screen could not be entered.
     std::string lastError;
     qv::SetLogSink([&](qv::LogLevel level, const std::string& line) {
         if (level == qv::LogLevel::Error) lastError = line;
     });
-    Application().Title = "Quorvale";
-    auto form = std::make_unique<TMainForm>();
-    Application().CreateForm(*form);
-    if (!form->Game) {
-        qv::SetLogSink(nullptr);
-        std::fprintf(stderr, "the game did not start: %s\n", form->StartupError.c_str());
-        return 1;
-    }
-    TGame& g = *form->Game;
     // The intro's first frame, as the player sees it before any skip.
     Frame(g);
     GameDevice().Present();
@@ -417,10 +395,13 @@ int main()
     std::printf("%s\n", met ? "every target met" : "some targets not met");
 
     qv::SetLogSink(nullptr);
-    tour.Bare.reset();
-    tour.BareTexture.reset();
-    form.reset();
-    GameDevices().Finalize();
-    std::filesystem::remove_all(tmpl);
-    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Clock::time_point start = Clock::now();
+    // The tour runs once the game stands; it registers no benchmarks of the library's.
+    return qvbench::RunWithGame(argc, argv, [&](TGame& g) { RunTour(g, start); });
 }
