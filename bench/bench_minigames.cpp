@@ -5,25 +5,18 @@
 //  - one tick: the game's own update (target under 0.15 ms);
 //  - one frame on the processor: its drawing and handing the batch to OpenGL
 //    (target under 0.8 ms).
+#include "BenchGame.h"
+
 #include "game/minigames/uMinigame1.h"
 #include "game/minigames/uMinigame1Letters.h"
 #include "game/minigames/uMinigame2.h"
 #include "game/rooms/uPlayer.h"
 #include "game/screens/UDialogs.h"
-#include "game/shell/MainFm.h"
-#include "game/shell/uGame.h"
 #include "engine/GfxSpriteEngine.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
 #include "platform/GfxDevice.h"
 
-#include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <memory>
+#include <string>
 
 namespace {
 
@@ -124,33 +117,11 @@ void BM_PotionGameFrame(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The built program folder, or another one given in QV_GAME_DIR.
-    const char* folder = std::getenv("QV_GAME_DIR");
-    qv::SetProgramFolder(folder && *folder ? folder : QV_BENCH_GAME_DIR);
-    char tmpl[] = "/tmp/quorvale-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    qv::SetUserDataFolder(tmpl);
-    qv::SetDialogHandler([](const qv::TDialogRequest&) { return 0; });
-    Application().Title = "Quorvale";
-    auto form = std::make_unique<TMainForm>();
-    Application().CreateForm(*form);
-    if (!form->Game) {
-        std::fprintf(stderr, "the game did not start: %s\n", form->StartupError.c_str());
-        return 1;
-    }
-    Game = form->Game.get();
-
-    benchmark::RegisterBenchmark("WordGameTick", BM_WordGameTick)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("WordGameFrame", BM_WordGameFrame)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PotionGameTick", BM_PotionGameTick)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("PotionGameFrame", BM_PotionGameFrame)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    form.reset();
-    GameDevices().Finalize();
-    std::filesystem::remove_all(tmpl);
-    return 0;
+    return qvbench::RunWithGame(argc, argv, [](TGame& g) {
+        Game = &g;
+        benchmark::RegisterBenchmark("WordGameTick", BM_WordGameTick)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("WordGameFrame", BM_WordGameFrame)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("PotionGameTick", BM_PotionGameTick)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("PotionGameFrame", BM_PotionGameFrame)->Unit(benchmark::kMicrosecond);
+    });
 }
