@@ -9,18 +9,16 @@
 //    the work a graphics card would do;
 //  - the HUD's own share of a frame: its three passes up to the canvas, which
 //    only counts what it is given.
+#include "BenchGame.h"
+
 #include "game/hud/HudNames.h"
 #include "game/hud/uCage.h"
 #include "game/hud/uCaldeirao.h"
 #include "game/hud/uGargula.h"
 #include "game/rooms/uLevel.h"
 #include "game/rooms/uPlayer.h"
-#include "game/shell/MainFm.h"
 #include "game/shell/uGame.h"
 #include "engine/GfxSpriteEngine.h"
-#include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
 #include "platform/GfxCanvas.h"
 #include "platform/GfxDevice.h"
 #include "platform/GfxFonts.h"
@@ -28,9 +26,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace {
@@ -138,32 +133,10 @@ void BM_HudPassesOnly(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The built program folder, or another one given in QV_GAME_DIR.
-    const char* folder = std::getenv("QV_GAME_DIR");
-    qv::SetProgramFolder(folder && *folder ? folder : QV_BENCH_GAME_DIR);
-    char tmpl[] = "/tmp/quorvale-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    qv::SetUserDataFolder(tmpl);
-    qv::SetDialogHandler([](const qv::TDialogRequest&) { return 0; });
-    Application().Title = "Quorvale";
-    auto form = std::make_unique<TMainForm>();
-    Application().CreateForm(*form);
-    if (!form->Game) {
-        std::fprintf(stderr, "the game did not start: %s\n", form->StartupError.c_str());
-        return 1;
-    }
-    Game = form->Game.get();
-
-    benchmark::RegisterBenchmark("RoomTickWithHud", BM_RoomTickWithHud)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("RoomFrameWithHud", BM_RoomFrameWithHud)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("HudPassesOnly", BM_HudPassesOnly)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    form.reset();
-    GameDevices().Finalize();
-    std::filesystem::remove_all(tmpl);
-    return 0;
+    return qvbench::RunWithGame(argc, argv, [](TGame& game) {
+        Game = &game;
+        benchmark::RegisterBenchmark("RoomTickWithHud", BM_RoomTickWithHud)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("RoomFrameWithHud", BM_RoomFrameWithHud)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("HudPassesOnly", BM_HudPassesOnly)->Unit(benchmark::kMicrosecond);
+    });
 }
