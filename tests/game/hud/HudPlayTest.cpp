@@ -2,6 +2,7 @@
 // fairy sent to an object, a found object splashing into the cauldron, a
 // burst of rapid clicks bringing the gargoyle, and pictures of it all.
 #include "HudTestSupport.h"
+#include "PlaySupport.h"
 
 #include "game/hud/uCage.h"
 #include "game/hud/uCaldeirao.h"
@@ -23,12 +24,9 @@ using gametest::TGameHarness;
 
 namespace n = qv::names;
 
-namespace {
+using playtest::Count;
 
-int Count(const std::vector<std::string>& v, const std::string& s)
-{
-    return static_cast<int>(std::count(v.begin(), v.end(), s));
-}
+namespace {
 
 class HudPlay : public ::testing::Test {
 protected:
