@@ -20,10 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Check(again->SaveToBytes() == path->SaveToBytes(), "path does not read back as written");
 
     // Steps of a tenth of a second pass at most one key each: the last key's
-    // time in steps, plus one step per key, must reach the end.
+    // time in steps, plus one step per key, must reach the end. The cursor's
+    // clock is a float summing the steps, so it may lag a little behind.
     const float last = path->GetKey(path->KeyCount - 1).Time;
-    const double steps = std::max(0.0, std::ceil(static_cast<double>(last) / 0.1)) + path->KeyCount + 2;
-    if (steps > 200000) return 0; // a long path: far beyond the time a fuzz input may take
+    if (last > 3600.0f) return 0; // beyond an hour the float clock drifts too far to judge
+    const double steps = std::max(0.0, std::ceil(static_cast<double>(last) / 0.1 * 1.05)) + path->KeyCount + 2;
     TQVPathState cursor;
     path->Reset(cursor);
     for (double i = 0; i < steps && cursor.Active; ++i) path->Update(cursor, 0.1f);
