@@ -223,9 +223,13 @@ TEST(ScriptedPlayer, PlaysTheFirstLevelFromAFreshInstallAndKeepsItsProfilesAndOp
         ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && !g.PopupForms->IsBusy(); }, 300, false));
         ASSERT_TRUE(PressButton(h, n::ChangePlayerHandler));
         playtest::SettleForms(h);
+        h.Ticks(1);
+        h.SaveFrame("player-list");
         ASSERT_TRUE(PressButton(h, n::NewPlayerHandler));
         playtest::SettleForms(h);
         h.Type("Morgana");
+        h.Ticks(1);
+        h.SaveFrame("player-new");
         ASSERT_TRUE(PressButton(h, n::YourNameOkHandler));
         EXPECT_EQ(g.Player->Name, "Morgana");
         EXPECT_EQ(g.Player->CurrentLevel, 1) << "a new game";
@@ -238,6 +242,8 @@ TEST(ScriptedPlayer, PlaysTheFirstLevelFromAFreshInstallAndKeepsItsProfilesAndOp
         ASSERT_TRUE(PressButton(h, n::EraseConfirmHandler));
         playtest::SettleForms(h);
         ASSERT_EQ(g.PopupForms->FormName, n::EraseConfirmForm);
+        h.Ticks(1);
+        h.SaveFrame("player-erase");
         ASSERT_TRUE(PressButton(h, n::EraseHandler));
         EXPECT_FALSE(fs::exists(h.UserFolder() / "save" / "Morgana.sav"));
         EXPECT_EQ(list.Items, (std::vector<std::string>{"Merlin", ""}));
