@@ -241,6 +241,7 @@ TEST_F(HudPlay, PictureOfARoomWithTheWholeHud)
     H->MoveTo(300, 580);
     H->Ticks(130);
     H->SaveFrame("hud-whole");
+    EXPECT_TRUE(gametest::MatchesReference(H->LastFrame(), "room-hud", 0.02));
     // The cauldron's corner and the scroll are painted over the room.
     const qv::TPixels frame = H->LastFrame();
     EXPECT_EQ(frame.Width, 800);

@@ -211,8 +211,27 @@ TEST(MainMenu, Pictures)
     playtest::ScriptNextDraw(g.Random, 500, 0);
     h.Ticks(90);
     h.SaveFrame("main_menu");
+    EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "main-menu", 0.02));
     g.btnMainMenuOptionsClick(nullptr, "");
     h.Ticks(2);
     h.SaveFrame("main_menu_options");
     EXPECT_EQ(g.PopupForms->FormName, n::OptionsForm);
+    // Each form fully open, as the reference pictures show it.
+    playtest::SettleForms(h);
+    h.Ticks(1);
+    EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "main-menu-options", 0.02));
+    g.OptionsOkClick(nullptr, "");
+    ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && !g.PopupForms->IsBusy(); }, 300));
+    g.btnMainMenuBestTimeClick(nullptr, "");
+    playtest::SettleForms(h);
+    h.Ticks(1);
+    EXPECT_EQ(g.PopupForms->FormName, n::BestTimeForm);
+    EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "main-menu-best-times", 0.02));
+    g.bestTimesOkClick(nullptr, "");
+    ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && !g.PopupForms->IsBusy(); }, 300));
+    g.btnMainMenuCreditsClick(nullptr, "");
+    playtest::SettleForms(h);
+    h.Ticks(1);
+    EXPECT_EQ(g.PopupForms->FormName, n::CreditsForm);
+    EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "main-menu-credits", 0.02));
 }

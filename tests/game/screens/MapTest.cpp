@@ -286,4 +286,7 @@ TEST(Map, TheRoomsLastFormReturnsToTheMapFromItsOwnButton)
     EXPECT_NO_THROW(g.GuiEngine->FindComponent(n::PauseForm));
     h.Ticks(3);
     h.SaveFrame("map");
+    // The kitchen's sparkles die out first: they are drawn from a shared generator.
+    h.Ticks(300);
+    EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "map", 0.02));
 }

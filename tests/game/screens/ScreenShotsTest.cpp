@@ -39,6 +39,7 @@ TEST(ScreenShots, ABalloonSceneTheExamScreenWithALetterOutAndTheCalendar)
     h.Ticks(1);
     EXPECT_GT(Colours(h.LastFrame()), 20u);
     h.SaveFrame("story-balloon");
+    EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "exam-story-balloon", 0.02));
 
     PlaceAt(g, 3, true);
     g.ExamScreen->ShowAfterLevel();
@@ -51,6 +52,7 @@ TEST(ScreenShots, ABalloonSceneTheExamScreenWithALetterOutAndTheCalendar)
     h.Ticks(1);
     EXPECT_GT(Colours(h.LastFrame()), 20u);
     h.SaveFrame("exam-letter");
+    EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "exam-letter", 0.02));
 
     PlaceAt(g, 8, false);
     g.ExamScreen->ShowAfterLevel();
@@ -61,4 +63,5 @@ TEST(ScreenShots, ABalloonSceneTheExamScreenWithALetterOutAndTheCalendar)
     h.Ticks(30);
     EXPECT_GT(Colours(h.LastFrame()), 20u);
     h.SaveFrame("calendar");
+    EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "calendar", 0.02));
 }
