@@ -3,7 +3,16 @@
 // the whole-game harness.
 #include "GameHarness.h"
 
+#include "minigames/MinigameTestSupport.h"
+
+#include "game/minigames/uMinigame1Letters.h"
+#include "game/minigames/uMinigame2.h"
+#include "game/rooms/uLevel.h"
+#include "game/rooms/uLevelObjects.h"
+#include "game/screens/UDialogs.h"
 #include "game/screens/uMainMenu.h"
+#include "engine/GfxSpriteGeometry.h"
+#include "platform/Numbers.h"
 #include "gui/QVComponents.h"
 #include "gui/QVControls.h"
 #include "gui/uDialogFrameWork.h"
@@ -11,6 +20,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +96,169 @@ inline bool PressButton(gametest::TGameHarness& h, const std::string& handler)
 inline int Count(const std::vector<std::string>& sounds, const std::string& name)
 {
     return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
+}
+
+// A press held for a tick, as a person's press lasts: the screens and
+// sprites that read the button in their tick see it.
+// The calendar reads it in its frame.
+inline void HeldPress(gametest::TGameHarness& h, int32_t x, int32_t y)
+{
+    h.MoveTo(x, y);
+    h.Press();
+    h.Ticks(1);
+    h.Release();
+    h.FastTicks(1);
+}
+
+// Presses through a story until it is over; False when it never ends.
+inline bool ReadStory(gametest::TGameHarness& h, const std::function<bool()>& running, int32_t x, int32_t y)
+{
+    for (int i = 0; i < 400 && running(); ++i) {
+        HeldPress(h, x, y);
+        // Slower than a rapid click, so that no press on the scene counts.
+        h.FastTicks(90);
+    }
+    return !running();
+}
+
+// The pixel of the screen deepest inside the object's hit polygon, where a
+// person would press it, as the room's engine tests a press.
+inline std::optional<std::pair<int32_t, int32_t>> PointOn(const TLevelObjects& o)
+{
+    auto inside = [&](int32_t x, int32_t y) {
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        const TGfxPolygon pixel{{fx, fy}, {fx + 1, fy}, {fx + 1, fy + 1}, {fx, fy + 1}, {fx, fy}};
+        return x >= 0 && y >= 0 && x < 800 && y < 600 && OverlapPolygon(pixel, o.CollisionPolygon);
+    };
+    const int32_t left = qv::Round32(o.X), top = qv::Round32(o.Y);
+    std::optional<std::pair<int32_t, int32_t>> best;
+    int32_t bestDepth = -1;
+    for (int32_t y = top; y < top + o.Pattern.H; ++y)
+        for (int32_t x = left; x < left + o.Pattern.W; ++x) {
+            if (!inside(x, y)) continue;
+            int32_t depth = 0;
+            while (depth < 8 && inside(x - depth - 1, y) && inside(x + depth + 1, y) && inside(x, y - depth - 1) &&
+                   inside(x, y + depth + 1))
+                ++depth;
+            if (depth > bestDepth) {
+                bestDepth = depth;
+                best = std::make_pair(x, y);
+            }
+        }
+    return best;
+}
+
+// Finds every listed object of the room entered by pressing on it; a tip
+// that opens meanwhile is read first.
+inline void FindEverything(gametest::TGameHarness& h, TLevel& room)
+{
+    TGame& g = h.Game();
+    std::set<const TLevelObjects*> missed;
+    for (int round = 0; round < 400 && room.Remaining() > 0; ++round) {
+        if (g.StoryDialogs->IsRunning()) {
+            ASSERT_TRUE(ReadStory(h, [&] { return g.StoryDialogs->IsRunning(); }, 400, 300));
+            continue;
+        }
+        TLevelObjects* target = nullptr;
+        for (TLevelObjects* o : room.Objects()) {
+            if (o->State != losIdle || o->IsDead || missed.count(o)) continue;
+            for (const TRoomObjectProgress& k : room.Progress()->Objects)
+                if (k.Name == o->DisplayName && k.Found < k.Count) target = o;
+            if (target) break;
+        }
+        if (!target) {
+            h.FastTicks(30); // the last ones still in flight
+            continue;
+        }
+        const auto at = PointOn(*target);
+        ASSERT_TRUE(at) << target->RawName << " has no pixel to press";
+        HeldPress(h, at->first, at->second);
+        if (target->State == losIdle) {
+            // Not found by its press: named below if the room stays unfinished.
+            missed.insert(target);
+            continue;
+        }
+        h.FastTicks(20);
+    }
+    std::string names;
+    for (const TLevelObjects* o : missed) names += " " + o->RawName;
+    EXPECT_EQ(room.Remaining(), 0) << "pressed but not found:" << names;
+}
+
+// Presses down a list box until the row of the item is the one selected.
+inline void PressRow(gametest::TGameHarness& h, const char* listName, int32_t row)
+{
+    auto& list = dynamic_cast<TQVListBox&>(*h.Game().GuiEngine->FindComponent(listName));
+    const TIntRect r = list.GetScreenRect();
+    for (int32_t y = r.Top + 2; y < r.Bottom; y += 4) {
+        h.Click(r.Left + 10, y);
+        if (list.ItemIndex == row) return;
+    }
+    ADD_FAILURE() << "no press selects row " << row;
+}
+
+inline TPoint2 Middle(const TIntRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+inline bool OnScreen(const TIntRect& r) { return r.Left >= 0 && r.Top >= 0 && r.Right <= 800 && r.Bottom <= 600; }
+
+// The slot of the board a rope letter can fill: empty, of a word still to
+// spell.
+inline TLetterSprite* SlotFor(TMinigame1FrameWork& mg, const TLetterMovingSprite& l)
+{
+    for (TLetterSprite* s : mgtest::SpritesOf<TLetterSprite>(*mg.SpriteEngine))
+        if (!s->Placed && s->State == TLetterSprite::OnBoard && s->Letter == l.Letter &&
+            std::find(mg.WordList.begin(), mg.WordList.end(), s->Word) != mg.WordList.end())
+            return s;
+    return nullptr;
+}
+
+// One letter grabbed from the rope and dropped on its slot; false when no
+// letter on the rope is wanted yet.
+inline bool PlaceALetter(gametest::TGameHarness& h, TMinigame1FrameWork& mg)
+{
+    for (TLetterMovingSprite* l : mgtest::SpritesOf<TLetterMovingSprite>(*mg.SpriteEngine)) {
+        if (l->GrabState != TLetterMovingSprite::OnRope || !OnScreen(l->Box())) continue;
+        TLetterSprite* slot = SlotFor(mg, *l);
+        if (!slot) continue;
+        const TPoint2 at = Middle(l->Box());
+        h.MoveTo(at.X, at.Y);
+        h.Press();
+        h.FastTicks(1);
+        EXPECT_EQ(mg.Grabbed, l);
+        const TPoint2 to = Middle(slot->Box());
+        h.MoveTo(to.X, to.Y);
+        h.FastTicks(1);
+        h.Release();
+        h.FastTicks(1);
+        EXPECT_TRUE(slot->Placed) << "the letter " << slot->Letter << " of " << slot->Word;
+        return true;
+    }
+    return false;
+}
+
+// One recipe ingredient grabbed and let fall into the cauldron's mouth.
+inline bool DropAnIngredient(gametest::TGameHarness& h, TMinigame2FrameWork& mg)
+{
+    if (mg.Recipe.empty()) return false;
+    for (TGraphicMovingSprite* i : mgtest::SpritesOf<TGraphicMovingSprite>(*mg.SpriteEngine)) {
+        if (i->GrabState != TGraphicMovingSprite::OnRope || !OnScreen(i->Box()) ||
+            i->Pattern.Name != mg.Recipe.front())
+            continue;
+        const size_t left = mg.Recipe.size();
+        const TPoint2 at = Middle(i->Box());
+        h.MoveTo(at.X, at.Y);
+        h.Press();
+        h.FastTicks(1);
+        EXPECT_EQ(mg.Grabbed, i);
+        // Held, the box is centred on the cursor: its top-left comes down into the mouth.
+        h.MoveTo(484 + i->Pattern.Width / 2, 320 + i->Pattern.Height / 2);
+        h.FastTicks(1);
+        h.Release();
+        h.RunUntil([&] { return mg.Recipe.size() < left; }, 30, false);
+        EXPECT_EQ(mg.Recipe.size(), left - 1) << "the " << i->Pattern.Name << " is taken";
+        return true;
+    }
+    return false;
 }
 
 } // namespace playtest

@@ -13,14 +13,14 @@
 #include <algorithm>
 
 using gametest::TGameHarness;
+using playtest::DropAnIngredient;
+using playtest::Middle;
+using playtest::OnScreen;
+using playtest::PlaceALetter;
 
 namespace n = qv::names;
 
 namespace {
-
-TPoint2 Middle(const TIntRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
-
-bool OnScreen(const TIntRect& r) { return r.Left >= 0 && r.Top >= 0 && r.Right <= 800 && r.Bottom <= 600; }
 
 // Presses through a running story, as a player reads it: the balloons see
 // the button held in their tick.
@@ -34,66 +34,6 @@ void ReadStory(TGameHarness& h, TDialogsFramework& story)
         h.FastTicks(60);
     }
     ASSERT_FALSE(story.IsRunning());
-}
-
-// The slot of the board a rope letter can fill: empty, of a word still to
-// spell.
-TLetterSprite* SlotFor(TMinigame1FrameWork& mg, const TLetterMovingSprite& l)
-{
-    for (TLetterSprite* s : mgtest::SpritesOf<TLetterSprite>(*mg.SpriteEngine))
-        if (!s->Placed && s->State == TLetterSprite::OnBoard && s->Letter == l.Letter &&
-            std::find(mg.WordList.begin(), mg.WordList.end(), s->Word) != mg.WordList.end())
-            return s;
-    return nullptr;
-}
-
-// One letter grabbed from the rope and dropped on its slot; false when no
-// letter on the rope is wanted yet.
-bool PlaceALetter(TGameHarness& h, TMinigame1FrameWork& mg)
-{
-    for (TLetterMovingSprite* l : mgtest::SpritesOf<TLetterMovingSprite>(*mg.SpriteEngine)) {
-        if (l->GrabState != TLetterMovingSprite::OnRope || !OnScreen(l->Box())) continue;
-        TLetterSprite* slot = SlotFor(mg, *l);
-        if (!slot) continue;
-        const TPoint2 at = Middle(l->Box());
-        h.MoveTo(at.X, at.Y);
-        h.Press();
-        h.FastTicks(1);
-        EXPECT_EQ(mg.Grabbed, l);
-        const TPoint2 to = Middle(slot->Box());
-        h.MoveTo(to.X, to.Y);
-        h.FastTicks(1);
-        h.Release();
-        h.FastTicks(1);
-        EXPECT_TRUE(slot->Placed) << "the letter " << slot->Letter << " of " << slot->Word;
-        return true;
-    }
-    return false;
-}
-
-// One recipe ingredient grabbed and let fall into the cauldron's mouth.
-bool DropAnIngredient(TGameHarness& h, TMinigame2FrameWork& mg)
-{
-    if (mg.Recipe.empty()) return false;
-    for (TGraphicMovingSprite* i : mgtest::SpritesOf<TGraphicMovingSprite>(*mg.SpriteEngine)) {
-        if (i->GrabState != TGraphicMovingSprite::OnRope || !OnScreen(i->Box()) ||
-            i->Pattern.Name != mg.Recipe.front())
-            continue;
-        const size_t left = mg.Recipe.size();
-        const TPoint2 at = Middle(i->Box());
-        h.MoveTo(at.X, at.Y);
-        h.Press();
-        h.FastTicks(1);
-        EXPECT_EQ(mg.Grabbed, i);
-        // Held, the box is centred on the cursor: its top-left comes down into the mouth.
-        h.MoveTo(484 + i->Pattern.Width / 2, 320 + i->Pattern.Height / 2);
-        h.FastTicks(1);
-        h.Release();
-        h.RunUntil([&] { return mg.Recipe.size() < left; }, 30, false);
-        EXPECT_EQ(mg.Recipe.size(), left - 1) << "the " << i->Pattern.Name << " is taken";
-        return true;
-    }
-    return false;
 }
 
 // The completed form: its caption, then its button leads on to the next level.

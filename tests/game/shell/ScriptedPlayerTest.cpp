@@ -27,98 +27,15 @@
 #include <set>
 
 using gametest::TGameHarness;
+using playtest::FindEverything;
+using playtest::HeldPress;
 using playtest::PressButton;
+using playtest::PressRow;
+using playtest::ReadStory;
 namespace fs = std::filesystem;
 namespace n = qv::names;
 
 namespace {
-
-// A press held for a tick, as a person's press lasts: the screens and
-// sprites that read the button in their tick see it.
-// The calendar reads it in its frame.
-void HeldPress(TGameHarness& h, int32_t x, int32_t y)
-{
-    h.MoveTo(x, y);
-    h.Press();
-    h.Ticks(1);
-    h.Release();
-    h.FastTicks(1);
-}
-
-// Presses through a story until it is over; False when it never ends.
-bool ReadStory(TGameHarness& h, const std::function<bool()>& running, int32_t x, int32_t y)
-{
-    for (int i = 0; i < 400 && running(); ++i) {
-        HeldPress(h, x, y);
-        // Slower than a rapid click, so that no press on the scene counts.
-        h.FastTicks(90);
-    }
-    return !running();
-}
-
-// The pixel of the screen deepest inside the object's hit polygon, where a
-// person would press it, as the room's engine tests a press.
-std::optional<std::pair<int32_t, int32_t>> PointOn(const TLevelObjects& o)
-{
-    auto inside = [&](int32_t x, int32_t y) {
-        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-        const TGfxPolygon pixel{{fx, fy}, {fx + 1, fy}, {fx + 1, fy + 1}, {fx, fy + 1}, {fx, fy}};
-        return x >= 0 && y >= 0 && x < 800 && y < 600 && OverlapPolygon(pixel, o.CollisionPolygon);
-    };
-    const int32_t left = qv::Round32(o.X), top = qv::Round32(o.Y);
-    std::optional<std::pair<int32_t, int32_t>> best;
-    int32_t bestDepth = -1;
-    for (int32_t y = top; y < top + o.Pattern.H; ++y)
-        for (int32_t x = left; x < left + o.Pattern.W; ++x) {
-            if (!inside(x, y)) continue;
-            int32_t depth = 0;
-            while (depth < 8 && inside(x - depth - 1, y) && inside(x + depth + 1, y) && inside(x, y - depth - 1) &&
-                   inside(x, y + depth + 1))
-                ++depth;
-            if (depth > bestDepth) {
-                bestDepth = depth;
-                best = std::make_pair(x, y);
-            }
-        }
-    return best;
-}
-
-// Finds every listed object of the room entered by pressing on it; a tip
-// that opens meanwhile is read first.
-void FindEverything(TGameHarness& h, TLevel& room)
-{
-    TGame& g = h.Game();
-    std::set<const TLevelObjects*> missed;
-    for (int round = 0; round < 400 && room.Remaining() > 0; ++round) {
-        if (g.StoryDialogs->IsRunning()) {
-            ASSERT_TRUE(ReadStory(h, [&] { return g.StoryDialogs->IsRunning(); }, 400, 300));
-            continue;
-        }
-        TLevelObjects* target = nullptr;
-        for (TLevelObjects* o : room.Objects()) {
-            if (o->State != losIdle || o->IsDead || missed.count(o)) continue;
-            for (const TRoomObjectProgress& k : room.Progress()->Objects)
-                if (k.Name == o->DisplayName && k.Found < k.Count) target = o;
-            if (target) break;
-        }
-        if (!target) {
-            h.FastTicks(30); // the last ones still in flight
-            continue;
-        }
-        const auto at = PointOn(*target);
-        ASSERT_TRUE(at) << target->RawName << " has no pixel to press";
-        HeldPress(h, at->first, at->second);
-        if (target->State == losIdle) {
-            // Not found by its press: named below if the room stays unfinished.
-            missed.insert(target);
-            continue;
-        }
-        h.FastTicks(20);
-    }
-    std::string names;
-    for (const TLevelObjects* o : missed) names += " " + o->RawName;
-    EXPECT_EQ(room.Remaining(), 0) << "pressed but not found:" << names;
-}
 
 TGameSettings SettingsIn(const fs::path& user)
 {
@@ -131,18 +48,6 @@ std::string FileText(const fs::path& file)
 {
     const auto data = qv::ReadFile(file);
     return data ? std::string(data->begin(), data->end()) : std::string();
-}
-
-// Presses down a list box until the row of the item is the one selected.
-void PressRow(TGameHarness& h, const char* listName, int32_t row)
-{
-    auto& list = dynamic_cast<TQVListBox&>(*h.Game().GuiEngine->FindComponent(listName));
-    const TIntRect r = list.GetScreenRect();
-    for (int32_t y = r.Top + 2; y < r.Bottom; y += 4) {
-        h.Click(r.Left + 10, y);
-        if (list.ItemIndex == row) return;
-    }
-    FAIL() << "no press selects row " << row;
 }
 
 } // namespace
