@@ -6,24 +6,18 @@
 //  - the map with four room buttons, one of them under the cursor, the
 //    cauldron, the scroll and the map's layout: the same two.
 // Targets: a tick under 0.15 ms, a frame's processor work under 0.8 ms.
+#include "BenchGame.h"
+
 #include "game/rooms/uLevel.h"
 #include "game/rooms/uPlayer.h"
 #include "game/screens/uMainMenu.h"
 #include "game/screens/uMap.h"
 #include "game/shell/HandlerNames.h"
-#include "game/shell/MainFm.h"
 #include "game/shell/uGame.h"
 #include "engine/GfxSpriteEngine.h"
 #include "platform/Application.h"
-#include "platform/Dialogs.h"
-#include "platform/Files.h"
-#include "platform/GfxDevice.h"
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 
 namespace {
 
@@ -118,33 +112,11 @@ void BM_MapFrame(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // The built program folder, or another one given in QV_GAME_DIR.
-    const char* folder = std::getenv("QV_GAME_DIR");
-    qv::SetProgramFolder(folder && *folder ? folder : QV_BENCH_GAME_DIR);
-    char tmpl[] = "/tmp/quorvale-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return 1;
-    qv::SetUserDataFolder(tmpl);
-    qv::SetDialogHandler([](const qv::TDialogRequest&) { return 0; });
-    Application().Title = "Quorvale";
-    auto form = std::make_unique<TMainForm>();
-    Application().CreateForm(*form);
-    if (!form->Game) {
-        std::fprintf(stderr, "the game did not start: %s\n", form->StartupError.c_str());
-        return 1;
-    }
-    Game = form->Game.get();
-
-    benchmark::RegisterBenchmark("MainMenuTick", BM_MenuTick)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("MainMenuFrame", BM_MenuFrame)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("MapTick", BM_MapTick)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("MapFrame", BM_MapFrame)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    form.reset();
-    GameDevices().Finalize();
-    std::filesystem::remove_all(tmpl);
-    return 0;
+    return qvbench::RunWithGame(argc, argv, [](TGame& game) {
+        Game = &game;
+        benchmark::RegisterBenchmark("MainMenuTick", BM_MenuTick)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("MainMenuFrame", BM_MenuFrame)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("MapTick", BM_MapTick)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("MapFrame", BM_MapFrame)->Unit(benchmark::kMicrosecond);
+    });
 }
