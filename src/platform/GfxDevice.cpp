@@ -118,7 +118,7 @@ TGfxDevice::~TGfxDevice() { Finalize(); }
 
 void TGfxDevice::RaiseResolveFailed(const std::string& name)
 {
-    if (OnResolveFailed) OnResolveFailed(*this, name);
+    if (SymbolUnresolvedEvent) SymbolUnresolvedEvent(*this, name);
 }
 
 bool TGfxDevice::Initialized() const { return P->Context != nullptr; }
@@ -171,8 +171,8 @@ bool TGfxDevice::Initialize(const ConfigureProc& configure)
     UpdateLetterbox();
     IsLost = false;
 
-    if (OnCreated && !OnCreated(*this)) return fail("The device's created event failed");
-    if (OnReset) OnReset(*this);
+    if (DeviceCreatedEvent && !DeviceCreatedEvent(*this)) return fail("The device's created event failed");
+    if (DeviceResetEvent) DeviceResetEvent(*this);
     return true;
 }
 
@@ -226,7 +226,7 @@ bool TGfxDevice::Apply(const TGfxDeviceConfig& config)
 bool TGfxDevice::Reconfigure(const ConfigureProc& configure)
 {
     if (!Initialized()) return false;
-    if (OnLost) OnLost(*this);
+    if (DeviceLostEvent) DeviceLostEvent(*this);
     TGfxDeviceConfig next = Params;
     if (configure) configure(*this, next);
     if (!Apply(next)) {
@@ -234,7 +234,7 @@ bool TGfxDevice::Reconfigure(const ConfigureProc& configure)
         return false;
     }
     IsLost = false;
-    if (OnReset) OnReset(*this);
+    if (DeviceResetEvent) DeviceResetEvent(*this);
     return true;
 }
 
@@ -262,7 +262,7 @@ void TGfxDevice::RenderFrame(uint32_t clearColor, const std::function<void()>& r
     if (IsLost) {
         if (ResetsHeld || !Apply(Params)) return;
         IsLost = false;
-        if (OnReset) OnReset(*this);
+        if (DeviceResetEvent) DeviceResetEvent(*this);
     }
     if (!BeginScene()) return;
     Clear(clearColor);

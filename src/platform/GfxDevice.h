@@ -41,13 +41,13 @@ public:
 
     // Raised once the device exists; a handler returning false makes the
     // initialisation fail.
-    std::function<bool(TGfxDevice&)> OnCreated;
+    std::function<bool(TGfxDevice&)> DeviceCreatedEvent;
     // Raised after creation and after every successful reset.
-    std::function<void(TGfxDevice&)> OnReset;
+    std::function<void(TGfxDevice&)> DeviceResetEvent;
     // Raised before the parameters change.
-    std::function<void(TGfxDevice&)> OnLost;
+    std::function<void(TGfxDevice&)> DeviceLostEvent;
     // An image or font that cannot be found or loaded, by the name asked for.
-    std::function<void(TGfxDevice&, const std::string& name)> OnResolveFailed;
+    std::function<void(TGfxDevice&, const std::string& name)> SymbolUnresolvedEvent;
 
     // Fills the defaults, lets Configure change them, creates window and
     // context, raises the created and then the reset event. On failure the

@@ -54,13 +54,13 @@ protected:
 
 TEST_F(GfxDeviceLifeTest, InitialisationConfiguresThenRaisesCreatedAndReset)
 {
-    Device.OnCreated = [&](TGfxDevice& d) {
+    Device.DeviceCreatedEvent = [&](TGfxDevice& d) {
         Events.push_back("created");
         // The device is usable inside its created event.
         EXPECT_TRUE(d.Initialized());
         return true;
     };
-    Device.OnReset = [&](TGfxDevice&) { Events.push_back("reset"); };
+    Device.DeviceResetEvent = [&](TGfxDevice&) { Events.push_back("reset"); };
     bool ok = Init([&](TGfxDevice&, TGfxDeviceConfig& config) {
         Events.push_back("configure");
         EXPECT_EQ(config.Width, 800);
@@ -112,7 +112,7 @@ TEST_F(GfxDeviceLifeTest, FailuresLeaveNoDeviceBehind)
     };
     for (const Case& c : cases) {
         bool created = false;
-        Device.OnCreated = [&](TGfxDevice&) {
+        Device.DeviceCreatedEvent = [&](TGfxDevice&) {
             created = true;
             return c.CreatedOk;
         };
@@ -123,14 +123,14 @@ TEST_F(GfxDeviceLifeTest, FailuresLeaveNoDeviceBehind)
         EXPECT_EQ(created, !c.CreatedOk) << c.Name;
     }
     // And a later attempt still works.
-    Device.OnCreated = nullptr;
+    Device.DeviceCreatedEvent = nullptr;
     EXPECT_TRUE(Init(nullptr)) << Device.LastError();
 }
 
 TEST_F(GfxDeviceLifeTest, ReconfigureRaisesLostThenResetAndResizesTheBackBuffer)
 {
-    Device.OnLost = [&](TGfxDevice&) { Events.push_back("lost"); };
-    Device.OnReset = [&](TGfxDevice&) { Events.push_back("reset"); };
+    Device.DeviceLostEvent = [&](TGfxDevice&) { Events.push_back("lost"); };
+    Device.DeviceResetEvent = [&](TGfxDevice&) { Events.push_back("reset"); };
     const bool ok = Init(nullptr);
     if (Skip) GTEST_SKIP() << "No OpenGL context: " << Device.LastError();
     ASSERT_TRUE(ok) << Device.LastError();

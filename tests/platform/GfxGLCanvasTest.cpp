@@ -457,7 +457,7 @@ TEST_F(GfxDeviceTest, FontTextRunsItsGradientOverTheGlyphCell)
 TEST_F(GfxDeviceTest, UnresolvedNamesRaiseTheDeviceEvent)
 {
     std::vector<std::string> failed;
-    Device.OnResolveFailed = [&](TGfxDevice& d, const std::string& name) {
+    Device.SymbolUnresolvedEvent = [&](TGfxDevice& d, const std::string& name) {
         EXPECT_EQ(&d, &Device);
         failed.push_back(name);
     };

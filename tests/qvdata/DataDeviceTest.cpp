@@ -29,7 +29,7 @@ protected:
         ImageDescs.LoadDescriptions("/quorvale.xml");
         FontDescs.LoadDescriptions("/quorvale.xml");
         qv::InstallMediaSources(Device.Images(), Device.Fonts(), ImageDescs, FontDescs);
-        Device.OnResolveFailed = [this](TGfxDevice&, const std::string& n) { Failed.push_back(n); };
+        Device.SymbolUnresolvedEvent = [this](TGfxDevice&, const std::string& n) { Failed.push_back(n); };
     }
     void TearDown() override
     {

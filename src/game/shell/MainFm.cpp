@@ -22,6 +22,7 @@ TMainForm::TMainForm(const TGameEnvironment& environment) : Environment(environm
     OnActivate = [this] { FormActivate(); };
     OnResize = [this] { FormResize(); };
     OnClose = [this] { FormClose(); };
+    OnDestroy = [this] { FormDestroy(); };
     OnMouseDown = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) { FormMouseDown(b, s, x, y); };
     OnMouseMove = [this](TShiftState s, int32_t x, int32_t y) { FormMouseMove(s, x, y); };
     OnMouseUp = [this](TMouseButton b, TShiftState s, int32_t x, int32_t y) { FormMouseUp(b, s, x, y); };
@@ -40,8 +41,8 @@ TMainForm::~TMainForm()
     // The game draws with the device: it goes first.
     Game.reset();
     TGfxDevice& device = GameDevice();
-    device.OnCreated = nullptr;
-    device.OnResolveFailed = nullptr;
+    device.DeviceCreatedEvent = nullptr;
+    device.SymbolUnresolvedEvent = nullptr;
 }
 
 void TMainForm::FormCreate()
@@ -88,8 +89,8 @@ void TMainForm::ConfigureDevice(TGfxDevice& device, TGfxDeviceConfig& config)
     config.Height = 600;
     config.VSync = true;
     config.Title = Caption();
-    device.OnCreated = [this](TGfxDevice& d) { return DeviceCreate(d); };
-    device.OnResolveFailed = [this](TGfxDevice& d, const std::string& name) { ResolveFailed(d, name); };
+    device.DeviceCreatedEvent = [this](TGfxDevice& d) { return DeviceCreate(d); };
+    device.SymbolUnresolvedEvent = [this](TGfxDevice& d, const std::string& name) { ResolveFailed(d, name); };
 }
 
 bool TMainForm::DeviceCreate(TGfxDevice& device)
@@ -146,6 +147,8 @@ void TMainForm::FormResize()
 }
 
 void TMainForm::FormClose() {}
+
+void TMainForm::FormDestroy() {}
 
 void TMainForm::TimerEvent()
 {

@@ -32,6 +32,7 @@ public:
     void FormActivate();
     void FormResize();
     void FormClose();
+    void FormDestroy();
     void ConfigureDevice(TGfxDevice& device, TGfxDeviceConfig& config);
     void ReconfigureDevice(TGfxDevice& device, TGfxDeviceConfig& config);
     bool DeviceCreate(TGfxDevice& device);
