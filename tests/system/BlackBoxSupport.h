@@ -1,0 +1,96 @@
+#pragma once
+// The built game as a real process on an X server of its own (Xvfb), driven
+// only by X events (xdotool) as a person would, its screen read back (xwd).
+#include "platform/GfxPixels.h"
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace blackbox {
+
+namespace fs = std::filesystem;
+
+std::string ReadText(const fs::path& file);
+bool OnPath(const std::string& tool);
+// Empty when Xvfb, xdotool and xwd are all there; else what is missing.
+std::string MissingTools();
+
+// A child process with its environment, output into a file.
+pid_t Start(const std::vector<std::string>& argv, const std::vector<std::pair<std::string, std::string>>& env,
+            const fs::path& output);
+// Ends a child this test started, asking first (SIGTERM), then SIGKILL.
+void Stop(pid_t pid);
+// The exit status of a child that ends within Limit; none when it did not.
+std::optional<int> WaitExit(pid_t pid, std::chrono::milliseconds limit);
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+// Where the test pictures go, to be looked at.
+fs::path FramesFolder();
+
+// The X server's screen, from an xwd dump (ZPixmap, 24 or 32 bits a pixel).
+struct TScreen {
+    qv::TPixels Pixels;
+    // Mean red, green and blue over a rectangle of screen pixels.
+    void Mean(int left, int top, int right, int bottom, double& r, double& g, double& b) const;
+};
+
+// An Xvfb of its own, with a window manager (openbox) when asked and one is
+// installed; stopped with the object.
+class TXServer {
+public:
+    TXServer(int width, int height, const fs::path& logs, bool windowManager = false);
+    ~TXServer();
+    TXServer(const TXServer&) = delete;
+    TXServer& operator=(const TXServer&) = delete;
+
+    bool Ready() const { return IsReady; }
+    const std::string& Display() const { return Name; }
+    int Width() const { return W; }
+    int Height() const { return H; }
+
+    // xdotool with these arguments on this display; its exit status.
+    int Xdo(const std::string& arguments) const;
+    // The whole screen now, also saved as a PNG named File in FramesFolder.
+    std::optional<TScreen> Grab(const std::string& file) const;
+
+private:
+    std::string Name;
+    fs::path Logs;
+    int W, H;
+    pid_t Server = 0;
+    pid_t Manager = 0;
+    bool IsReady = false;
+};
+
+// The built game started as a new user would: its own home and data folder,
+// the x11 video driver on the server's display, no sound card.
+class TGameProcess {
+public:
+    TGameProcess(const TXServer& x, const fs::path& dataHome, const fs::path& home, const fs::path& output,
+                 const std::vector<std::pair<std::string, std::string>>& extraEnv = {});
+    ~TGameProcess();
+    TGameProcess(const TGameProcess&) = delete;
+    TGameProcess& operator=(const TGameProcess&) = delete;
+
+    pid_t Pid() const { return Id; }
+    bool Alive();
+    std::string Output() const { return ReadText(Log); }
+    // The exit status once it ends within Limit.
+    std::optional<int> WaitExit(std::chrono::milliseconds limit);
+    void Stop();
+
+private:
+    pid_t Id = 0;
+    fs::path Log;
+    std::optional<int> Status;
+};
+
+} // namespace blackbox
