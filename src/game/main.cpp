@@ -4,10 +4,36 @@
 #include "game/shell/ufm_error.h"
 #include "game/shell/ShellNames.h"
 #include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/SingleInstance.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr const char* AlreadyRunning =
+    "Quorvale is already running. Only one copy can play at a time, so that neither saves over the other's progress.";
+
+} // namespace
 
 int main()
 {
+    // Before anything can write: a signal from now on closes the game as its
+    // window's close button does, and a second copy on the same data folder
+    // stops without touching it.
+    TApplication::InstallQuitSignals();
+    std::string why;
+    switch (qv::LockFolder(qv::UserDataFolder(), why)) {
+    case qv::TInstanceLock::Held: break;
+    case qv::TInstanceLock::Busy:
+        std::fprintf(stderr, "quorvale: %s\n", AlreadyRunning);
+        qv::ShowMessageBox("Quorvale", AlreadyRunning, qv::TMessageBoxKind::Error);
+        return 2;
+    case qv::TInstanceLock::Unknown: qv::LogWarning("Not guarded against a second copy: " + why); break;
+    }
     // The build's program folder holds the data beside the program; installed,
     // the data folder stands apart (bin/quorvale, share/quorvale/).
     const qv::fs::path installed = (qv::ProgramFolder() / QV_INSTALLED_DATA).lexically_normal();

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -57,12 +58,50 @@ void DeliverSdlEvent(TApplication& app, TForm& form, const SDL_Event& event)
     case SDL_WINDOWEVENT_CLOSE:
         qv::DeliverWindowEvent(app, form, qv::TWindowEvent::Close);
         break;
+    case SDL_WINDOWEVENT_LEAVE: {
+        // The cursor left the window: it stands where it is now, outside
+        // the picture, so nothing stays hovered.
+        qv::TMouseEvent mouse;
+        mouse.What = qv::TMouseEvent::Kind::Motion;
+        int gx = 0, gy = 0, wx = 0, wy = 0;
+        SDL_GetGlobalMouseState(&gx, &gy);
+        SDL_GetWindowPosition(SDL_GetWindowFromID(event.window.windowID), &wx, &wy);
+        mouse.WindowX = gx - wx;
+        mouse.WindowY = gy - wy;
+        int32_t lx = 0, ly = 0;
+        app.WindowToLogical(mouse.WindowX, mouse.WindowY, lx, ly);
+        const TGfxDeviceConfig& screen = form.Device().Config();
+        if (lx >= 0 && ly >= 0 && lx < screen.Width && ly < screen.Height) mouse.WindowX = mouse.WindowY = -1;
+        qv::DeliverMouseEvent(app, form, mouse);
+        break;
+    }
     default:
         break;
     }
 }
 
+volatile std::sig_atomic_t QuitSignal = 0;
+
+extern "C" void OnQuitSignal(int) { QuitSignal = 1; }
+
 } // namespace
+
+void TApplication::InstallQuitSignals()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void TApplication::CheckQuitSignal(TForm& form)
+{
+    if (QuitSignal == 0) return;
+    QuitSignal = 0;
+    Guarded(*this, [&] { qv::DeliverWindowEvent(*this, form, qv::TWindowEvent::Close); });
+}
 
 void TApplication::Run(TForm& mainForm)
 {
@@ -75,6 +114,8 @@ void TApplication::Run(TForm& mainForm)
     auto running = [&] { return !Quit && !mainForm.Closed(); };
     if (running()) Guarded(*this, [&] { qv::DeliverWindowEvent(*this, mainForm, qv::TWindowEvent::Activate); });
     while (running()) {
+        CheckQuitSignal(mainForm);
+        if (!running()) break;
         SDL_Event event;
         if (SDL_PollEvent(&event) == 1)
             Guarded(*this, [&] { DeliverSdlEvent(*this, mainForm, event); });

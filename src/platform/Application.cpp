@@ -36,8 +36,6 @@ void TApplication::WindowToLogical(int32_t wx, int32_t wy, int32_t& lx, int32_t&
     const float s = Box.Scale > 0 ? Box.Scale : 1.0f;
     lx = static_cast<int32_t>(std::floor((wx - Box.OffsetX) / s));
     ly = static_cast<int32_t>(std::floor((wy - Box.OffsetY) / s));
-    lx = std::clamp(lx, 0, 799);
-    ly = std::clamp(ly, 0, 599);
 }
 
 void TApplication::HandleException(const std::exception& e)

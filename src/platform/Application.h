@@ -74,6 +74,13 @@ public:
     void Terminate() { Quit = true; }
     bool Terminated() const { return Quit; }
 
+    // SIGTERM and SIGINT close the main form as its close button does. The
+    // handler only sets a flag; the loop reads it between messages. Also
+    // keeps SDL from installing handlers of its own.
+    static void InstallQuitSignals();
+    // A signal came since the last look: the form is closed (once).
+    void CheckQuitSignal(TForm& form);
+
     using MessageHook = std::function<void(const TAppMessage& msg, bool& handled)>;
 
     // The slot holds one hook; Owner identifies who installed it, so an owner
@@ -95,7 +102,8 @@ public:
 
     void SetLetterbox(const TLetterbox& box) { Box = box; }
     const TLetterbox& Letterbox() const { return Box; }
-    // Window pixels to the logical screen, clamped to 0..799 and 0..599.
+    // Window pixels to the logical screen. Not clamped: a point over the bars
+    // or outside the window lies outside 0..799 x 0..599, where nothing is hit.
     void WindowToLogical(int32_t wx, int32_t wy, int32_t& lx, int32_t& ly) const;
 
 private:

@@ -2,11 +2,13 @@
 
 #include "platform/GfxGLCanvas.h"
 #include "platform/GfxGLTextures.h"
+#include "platform/GfxWindowSystem.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -15,14 +17,31 @@ constexpr int32_t MaxBackBuffer = 8192;
 
 bool ValidSize(int32_t w, int32_t h) { return w > 0 && h > 0 && w <= MaxBackBuffer && h <= MaxBackBuffer; }
 
-// Keeps the letterbox right whenever the window changes size, whoever reads
-// the events.
+// Keeps the letterbox right whenever the window or its display changes,
+// whoever reads the events: the size is read again from the window system.
 int SDLCALL WatchWindow(void* data, SDL_Event* event)
 {
     auto* device = static_cast<TGfxDevice*>(data);
-    if (event->type == SDL_WINDOWEVENT && event->window.windowID == device->WindowId() &&
-        (event->window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event->window.event == SDL_WINDOWEVENT_RESIZED))
-        device->UpdateLetterbox();
+    if (event->type == SDL_DISPLAYEVENT) {
+        device->WindowChanged(true);
+        return 0;
+    }
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != device->WindowId()) return 0;
+    switch (event->window.event) {
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        device->WindowChanged(true);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        device->WindowChanged(false);
+        break;
+    default:
+        break;
+    }
     return 0;
 }
 
@@ -63,6 +82,15 @@ struct TGfxDevice::Impl {
     SDL_Window* Window = nullptr;
     SDL_GLContext Context = nullptr;
     bool Watching = false;
+    // Full screen where no window manager makes it so: the window itself
+    // covers its display, without a border.
+    bool Covering = false;
+    // The window and its drawable as the window system has them.
+    int32_t WindowW = 0;
+    int32_t WindowH = 0;
+    int32_t DrawableW = 0;
+    int32_t DrawableH = 0;
+    double RefreshSeconds = 1.0 / 60.0;
     GLuint Fbo = 0;
     GLuint ColorBuffer = 0;
     int32_t BufferW = 0;
@@ -151,8 +179,9 @@ bool TGfxDevice::Initialize(const ConfigureProc& configure)
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (!Params.Windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Made hidden and windowed; full screen is applied before it is shown,
+    // the same way as a later change of mode.
+    const Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     P->Window = SDL_CreateWindow(Params.Title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, Params.Width,
                                  Params.Height, flags);
     if (!P->Window) return fail(std::string("Cannot create the window: ") + SDL_GetError());
@@ -168,6 +197,8 @@ bool TGfxDevice::Initialize(const ConfigureProc& configure)
     P->Factory.ContextCreated();
     SDL_AddEventWatch(WatchWindow, this);
     P->Watching = true;
+    ApplyWindowMode(Params.Windowed, Params.Width, Params.Height);
+    SDL_ShowWindow(P->Window);
     UpdateLetterbox();
     IsLost = false;
 
@@ -201,7 +232,60 @@ void TGfxDevice::Finalize()
         SDL_DestroyWindow(P->Window);
         P->Window = nullptr;
     }
+    P->Covering = false;
+    P->WindowW = P->WindowH = P->DrawableW = P->DrawableH = 0;
     IsLost = false;
+}
+
+bool TGfxDevice::ApplyWindowMode(bool windowed, int32_t width, int32_t height)
+{
+    SDL_Window* w = P->Window;
+    if (!w) return false;
+    if (windowed) {
+        // A window that is one already keeps whatever size it was given.
+        const bool leaving = P->Covering || (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+        P->Covering = false;
+        if (SDL_SetWindowFullscreen(w, 0) != 0) return false;
+        if (leaving) {
+            SDL_SetWindowBordered(w, SDL_TRUE);
+            SDL_SetWindowSize(w, width, height);
+            SDL_SetWindowPosition(w, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+        return true;
+    }
+    if (qv::WindowManagerHonoursFullScreen(w)) {
+        P->Covering = false;
+        return SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+    }
+    // Nobody would make the window full screen: SDL would take the request as
+    // granted while the window keeps its size.
+    if ((SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0) SDL_SetWindowFullscreen(w, 0);
+    P->Covering = true;
+    CoverDisplay();
+    return true;
+}
+
+void TGfxDevice::CoverDisplay()
+{
+    SDL_Window* w = P->Window;
+    const int index = std::max(0, SDL_GetWindowDisplayIndex(w));
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(index, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return;
+    SDL_SetWindowBordered(w, SDL_FALSE);
+    SDL_SetWindowResizable(w, SDL_FALSE);
+    SDL_SetWindowPosition(w, bounds.x, bounds.y);
+    SDL_SetWindowSize(w, bounds.w, bounds.h);
+}
+
+bool TGfxDevice::CoversDisplay() const { return P->Covering; }
+
+double TGfxDevice::RefreshInterval() const { return P->RefreshSeconds; }
+
+void TGfxDevice::WindowChanged(bool displayChanged)
+{
+    // A window that covers its display follows it to its new bounds.
+    if (displayChanged && P->Covering) CoverDisplay();
+    UpdateLetterbox();
 }
 
 bool TGfxDevice::Apply(const TGfxDeviceConfig& config)
@@ -209,8 +293,9 @@ bool TGfxDevice::Apply(const TGfxDeviceConfig& config)
     if (!Initialized() || !ValidSize(config.Width, config.Height)) return false;
     P->MakeCurrent();
     P->Canvas.Flush();
-    if (SDL_SetWindowFullscreen(P->Window, config.Windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
-    if (config.Windowed) SDL_SetWindowSize(P->Window, config.Width, config.Height);
+    // The window's size is the form's to ask for, and the window system's to
+    // give: only the mode changes here.
+    if (!ApplyWindowMode(config.Windowed, config.Width, config.Height)) return false;
     if (!P->MakeBackBuffer(config.Width, config.Height)) {
         // Keep the old buffer so the device still draws somewhere.
         P->MakeBackBuffer(Params.Width, Params.Height);
@@ -251,9 +336,27 @@ bool TGfxDevice::SetSize(int32_t width, int32_t height, bool windowed)
 void TGfxDevice::UpdateLetterbox()
 {
     if (!P->Window) return;
-    int w = 0, h = 0;
-    SDL_GetWindowSize(P->Window, &w, &h);
-    Application().SetLetterbox(qv::FitLetterbox(w, h, Params.Width, Params.Height));
+    int w = 0, h = 0, dw = 0, dh = 0;
+    if (qv::RealWindowSize(P->Window, w, h)) {
+        P->WindowW = w;
+        P->WindowH = h;
+    }
+    if (qv::RealDrawableSize(P->Window, dw, dh)) {
+        P->DrawableW = dw;
+        P->DrawableH = dh;
+    }
+    SDL_DisplayMode mode;
+    const int index = SDL_GetWindowDisplayIndex(P->Window);
+    P->RefreshSeconds =
+        index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 && mode.refresh_rate > 0 ? 1.0 / mode.refresh_rate
+                                                                                           : 1.0 / 60.0;
+    Application().SetLetterbox(qv::FitLetterbox(P->WindowW, P->WindowH, Params.Width, Params.Height));
+}
+
+void TGfxDevice::WindowSize(int32_t& width, int32_t& height) const
+{
+    width = P->WindowW;
+    height = P->WindowH;
 }
 
 void TGfxDevice::RenderFrame(uint32_t clearColor, const std::function<void()>& render)
@@ -304,8 +407,7 @@ void TGfxDevice::Present()
     if (!Initialized()) return;
     P->MakeCurrent();
     P->Canvas.Flush();
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(P->Window, &dw, &dh);
+    const int32_t dw = P->DrawableW, dh = P->DrawableH;
     const TLetterbox box = qv::FitLetterbox(dw, dh, P->BufferW, P->BufferH);
     const auto x0 = static_cast<GLint>(box.OffsetX);
     const auto y0 = static_cast<GLint>(box.OffsetY);

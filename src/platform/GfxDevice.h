@@ -80,8 +80,19 @@ public:
     // Waits until the library has drawn everything asked for.
     void Finish();
 
-    // The window's size changed: recompute where the picture lies.
+    // Reads the window's and its drawable's size from the window system and
+    // recomputes where the picture lies in them.
     void UpdateLetterbox();
+    // The window changed size, was exposed, or (DisplayChanged) moved to
+    // another display or the display changed.
+    void WindowChanged(bool displayChanged);
+    // The window's size as last read from the window system.
+    void WindowSize(int32_t& width, int32_t& height) const;
+    // Full screen made by the window itself covering its display, where no
+    // window manager would make it so.
+    bool CoversDisplay() const;
+    // Seconds between two refreshes of the window's display (1/60 unknown).
+    double RefreshInterval() const;
     uint32_t WindowId() const;
 
     // The back buffer as it stands, rows top to bottom.
@@ -96,6 +107,9 @@ public:
 private:
     struct Impl;
     bool Apply(const TGfxDeviceConfig& config);
+    // Windowed or full screen; a window that leaves full screen takes Width x Height.
+    bool ApplyWindowMode(bool windowed, int32_t width, int32_t height);
+    void CoverDisplay();
     void RaiseResolveFailed(const std::string& name);
 
     std::unique_ptr<Impl> P;

@@ -64,8 +64,8 @@ void TGfxTimer::Idle()
         return;
     }
     double now = clock.Now();
-    if (MaxFPS > 0) {
-        const double minFrame = 1.0 / MaxFPS;
+    const double minFrame = std::max(MaxFPS > 0 ? 1.0 / MaxFPS : 0.0, std::isfinite(FrameInterval) ? FrameInterval : 0.0);
+    if (minFrame > 0) {
         const double early = minFrame - (now - LastPass);
         if (early > 0) {
             const auto ms = static_cast<int32_t>(early * 1000.0);

@@ -33,6 +33,10 @@ public:
 
     double Speed = 60.0;  // logic ticks per second
     int32_t MaxFPS = 100; // frames per second at most; 0 or less: no cap
+    // The display's refresh interval in seconds: where presenting does not
+    // wait for the display (no vertical sync), a pass that comes sooner waits
+    // out the rest of it, so frames are not drawn that nobody sees. 0: none.
+    double FrameInterval = 0.0;
     std::function<void()> OnTimer;   // one frame
     std::function<void()> OnProcess; // one logic tick
 
@@ -46,7 +50,7 @@ public:
     void SetClock(qv::TFrameClock* clock);
 
     // One pass. Disabled: sleeps 5 ms. Enabled: holds the pass to at least
-    // 1/MaxFPS, turns the time since the previous pass into ticks (at most
+    // 1/MaxFPS and FrameInterval, turns the time since the previous pass into ticks (at most
     // MaxTicksPerPass; the rest is dropped, so after a stall the game slows
     // down instead of racing), adds them to the ticks due if Process ran
     // since the previous pass, and raises OnTimer.

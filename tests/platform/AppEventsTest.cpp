@@ -26,15 +26,17 @@ TEST(AppEvents, TranslationTable)
         {"third press starts again", {Kind::ButtonDown, 1, 3, 100, 75, 0}, WM_LBUTTONDOWN, 0, 0},
         {"fourth press", {Kind::ButtonDown, 1, 4, 100, 75, 0}, WM_LBUTTONDBLCLK, 0, 0},
         {"left release after a double click", {Kind::ButtonUp, 1, 2, 100, 75, 0}, WM_LBUTTONUP, 0, 0},
-        {"right press, even the second", {Kind::ButtonDown, 3, 2, 700, 525, 0}, WM_RBUTTONDOWN, 800 - 1, 600 - 1},
+        {"right press, even the second", {Kind::ButtonDown, 3, 2, 699, 524, 0}, WM_RBUTTONDOWN, 798, 598},
+        {"just past the picture's last pixel", {Kind::Motion, 0, 0, 700, 525, 0}, WM_MOUSEMOVE, 800, 600},
         {"right release", {Kind::ButtonUp, 3, 1, 175, 150, 0}, WM_RBUTTONUP, 100, 100},
         {"middle button has no message", {Kind::ButtonDown, 2, 1, 400, 300, 0}, std::nullopt},
         {"extra button has no message", {Kind::ButtonUp, 4, 1, 400, 300, 0}, std::nullopt},
         {"wheel away", {Kind::Wheel, 0, 0, 175, 150, 1}, WM_MOUSEWHEEL, 100, 100, 120},
         {"wheel toward, two notches", {Kind::Wheel, 0, 0, 175, 150, -2}, WM_MOUSEWHEEL, 100, 100, -240},
         {"sideways wheel only", {Kind::Wheel, 0, 0, 175, 150, 0}, std::nullopt},
-        {"in the left bar: clamped", {Kind::Motion, 0, 0, 20, 10, 0}, WM_MOUSEMOVE, 0, 0},
-        {"beyond the right bar: clamped", {Kind::Motion, 0, 0, 2000, 2000, 0}, WM_MOUSEMOVE, 799, 599},
+        // Outside the picture is outside the screen, where nothing is hit.
+        {"in the left bar", {Kind::Motion, 0, 0, 20, 10, 0}, WM_MOUSEMOVE, -107, -87},
+        {"beyond the right bar", {Kind::Motion, 0, 0, 2000, 2000, 0}, WM_MOUSEMOVE, 2533, 2566},
     };
     for (const auto& c : cases) {
         const std::optional<TAppMessage> m = qv::TranslateMouseEvent(app, c.event);

@@ -108,6 +108,7 @@ void TGame::btQuitGameClick(TQVComponent*, const std::string&)
 void TGame::QuitGameYes(TQVComponent*, const std::string&)
 {
     if (SoundAvailable && Settings.MusicVolume > 0) Music->Stop();
+    SaveOnExit();
     Application().Terminate();
 }
 

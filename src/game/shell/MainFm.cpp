@@ -146,13 +146,20 @@ void TMainForm::FormResize()
     if (device.Initialized()) device.SetSize(800, 600, device.Config().Windowed);
 }
 
-void TMainForm::FormClose() {}
+void TMainForm::FormClose()
+{
+    // The window's close button and the desktop's SIGTERM or SIGINT end the
+    // game as the menu's Quit does.
+    if (Game) Game->SaveOnExit();
+}
 
 void TMainForm::FormDestroy() {}
 
 void TMainForm::TimerEvent()
 {
     if (ShutdownPending) return Shutdown();
+    // Frames come no faster than the display shows them, vertical sync or not.
+    GameTimer().FrameInterval = GameDevice().RefreshInterval();
     GameDevice().RenderFrame(0, [this] {
         try {
             RenderEvent();
@@ -175,6 +182,10 @@ void TMainForm::ProcessEvent()
         if (Game) Game->Update();
     } catch (const std::exception& e) {
         AppException(e);
+    }
+    if (ReleaseAfterTick && Game) {
+        ReleaseAfterTick = false;
+        Game->MouseDown = false;
     }
 }
 

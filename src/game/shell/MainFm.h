@@ -57,4 +57,8 @@ private:
 
     TGameEnvironment Environment;
     bool ShutdownPending = false;
+    // The tick count at the last press, and a release that waits for a tick
+    // to have seen the button held.
+    uint64_t PressTick = 0;
+    bool ReleaseAfterTick = false;
 };

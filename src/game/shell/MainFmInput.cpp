@@ -48,6 +48,8 @@ void TMainForm::FormMouseDown(TMouseButton, TShiftState shift, int32_t x, int32_
     Swallowing("Mouse press", [&] {
         Game->CheckWrongClick();
         Game->MouseDown = true;
+        PressTick = Game->Ticks;
+        ReleaseAfterTick = false;
         if (!GuiTakesPresses(*Game)) return;
         if (shift.Contains(ssLeft))
             Game->GuiEngine->MouseDown(x, y, 1);
@@ -68,7 +70,13 @@ void TMainForm::FormMouseUp(TMouseButton, TShiftState, int32_t x, int32_t y)
 {
     if (!Game) return;
     Swallowing("Mouse release", [&] {
-        Game->MouseDown = false;
+        // A press and its release in one pass (a quick click, a slow frame)
+        // would leave no tick to see the button held: it is let go after
+        // the next tick instead.
+        if (Game->MouseDown && Game->Ticks == PressTick)
+            ReleaseAfterTick = true;
+        else
+            Game->MouseDown = false;
         Game->GuiEngine->MouseUp(x, y, 0);
     });
 }

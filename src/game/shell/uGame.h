@@ -173,6 +173,13 @@ public:
     void LoadSettings();
     void SaveSettings();
 
+    // The profile in play has progress its save file does not hold, and the
+    // file may be written (it is not there, or it reads back as a profile).
+    bool ProfileSaveDue() const;
+    // Saves what the program must not lose when it ends: the profile in play
+    // when a save is due, and the settings. Failures are logged.
+    void SaveOnExit();
+
     // Seeds the random generator: once from the clock, or with the fixed seed.
     void SeedRandom();
 

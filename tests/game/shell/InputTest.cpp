@@ -83,7 +83,13 @@ TEST(Input, PressesSetTheButtonFlagAndReachTheGuiOnlyWhenNoChangeRuns)
     EXPECT_TRUE(g.MouseDown);
     EXPECT_TRUE(probe->Buttons.empty()) << "a middle press reaches no control";
     h.Release(2);
+    EXPECT_TRUE(g.MouseDown) << "released before any tick saw it, the press waits for one";
+    h.Ticks(1);
     EXPECT_FALSE(g.MouseDown);
+    h.Press(2);
+    h.Ticks(1);
+    h.Release(2);
+    EXPECT_FALSE(g.MouseDown) << "a press a tick has seen ends with its release";
 
     h.Press(1);
     h.Release(1);
