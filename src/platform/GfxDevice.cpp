@@ -416,8 +416,11 @@ void TGfxDevice::Present()
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(0, 0, dw, dh);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
+    // Only the bars need clearing; a picture that fills the window covers it.
+    if (x0 > 0 || y0 > 0 || x1 < dw || y1 < dh) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, P->Fbo);
     glBlitFramebuffer(0, 0, P->BufferW, P->BufferH, x0, y0, x1, y1, GL_COLOR_BUFFER_BIT,
                       box.Scale == 1.0f ? GL_NEAREST : GL_LINEAR);
