@@ -2,15 +2,22 @@
 // Helpers for the tests that play the menu, the map and the rooms through
 // the whole-game harness.
 #include "GameHarness.h"
+#include "SceneSupport.h"
 
 #include "minigames/MinigameTestSupport.h"
 
+#include "game/minigames/uMinigame1.h"
 #include "game/minigames/uMinigame1Letters.h"
 #include "game/minigames/uMinigame2.h"
 #include "game/rooms/uLevel.h"
 #include "game/rooms/uLevelObjects.h"
+#include "game/rooms/uPlayer.h"
+#include "game/screens/ScreenNames.h"
 #include "game/screens/UDialogs.h"
+#include "game/screens/uExamScreen.h"
 #include "game/screens/uMainMenu.h"
+#include "game/screens/uMap.h"
+#include "game/shell/HandlerNames.h"
 #include "engine/GfxSpriteGeometry.h"
 #include "platform/Numbers.h"
 #include "gui/QVComponents.h"
@@ -28,17 +35,6 @@
 #include <vector>
 
 namespace playtest {
-
-// Sets the generator so that its next Random(Range) gives Value.
-inline void ScriptNextDraw(qv::TRandom& random, int32_t range, int32_t value)
-{
-    constexpr uint32_t a = 0x08088405u;
-    uint32_t inverse = a; // Newton's steps double the correct low bits
-    for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
-    const uint64_t wanted = ((static_cast<uint64_t>(value) << 32) + static_cast<uint64_t>(range) - 1) /
-                            static_cast<uint64_t>(range);
-    random.Seed = (static_cast<uint32_t>(wanted) - 1u) * inverse;
-}
 
 // Ticks until no pop-up form is opening any more.
 inline void SettleForms(gametest::TGameHarness& h)
@@ -259,6 +255,101 @@ inline bool DropAnIngredient(gametest::TGameHarness& h, TMinigame2FrameWork& mg)
         return true;
     }
     return false;
+}
+
+// A fresh install past its intro: the name typed into the form the menu
+// opens, and Enter.
+inline void NameTheFirstPlayer(gametest::TGameHarness& h, const std::string& name)
+{
+    TGame& g = h.Game();
+    ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && g.PopupForms->FormName == qv::names::NewPlayerForm; }, 60 * 40,
+                           false));
+    SettleForms(h);
+    h.Type(name);
+    h.KeyDown(13);
+    h.KeyUp(13);
+}
+
+// From the exam screen, through its story and the calendar, to the map of
+// the level in play; a level played again skips the calendar.
+inline void ExamToMap(gametest::TGameHarness& h, bool calendar = true)
+{
+    namespace n = qv::names;
+    TGame& g = h.Game();
+    ASSERT_TRUE(h.RunUntil([&] { return g.State == gsExam && g.Transition == gsNone; }, 600, false));
+    ASSERT_TRUE(ReadStory(h, [&] { return g.ExamScreen->StoryDialogs->IsRunning(); }, 100, 450));
+    ASSERT_TRUE(h.RunUntil([&] { return g.GuiEngine->FindComponent(n::ExamContinue)->Visible; }, 600, false));
+    h.Ticks(1);
+    ClickOn(h, n::ExamContinue);
+    ASSERT_EQ(g.State, calendar ? gsCalendar : gsMap);
+    for (int i = 0; i < 60 * 20 && g.State == gsCalendar; i += 30) {
+        HeldPress(h, 400, 300);
+        h.Ticks(28);
+    }
+    ASSERT_EQ(g.State, gsMap);
+    ASSERT_TRUE(h.RunUntil([&] { return g.Transition == gsNone; }, 300, false));
+}
+
+// From the exam screen, through its story, to the main menu ready for presses.
+inline void ExamToMenu(gametest::TGameHarness& h)
+{
+    namespace n = qv::names;
+    TGame& g = h.Game();
+    ASSERT_TRUE(h.RunUntil([&] { return g.State == gsExam && g.Transition == gsNone; }, 600, false));
+    ASSERT_TRUE(ReadStory(h, [&] { return g.ExamScreen->StoryDialogs->IsRunning(); }, 100, 450));
+    ASSERT_TRUE(h.RunUntil([&] { return g.GuiEngine->FindComponent(n::ExamMainMenu)->Visible; }, 600, false));
+    h.Ticks(1);
+    ClickOn(h, n::ExamMainMenu);
+    ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && !g.PopupForms->IsBusy(); }, 300, false));
+}
+
+// The room of the level's slot entered from its button on the map, past the
+// map's fade.
+inline void EnterRoom(gametest::TGameHarness& h, int32_t slot)
+{
+    TGame& g = h.Game();
+    TLevel& room = *g.Player->LevelFramework->Room(slot);
+    auto* button = dynamic_cast<TMapButton*>(room.MapButton);
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(g.State, gsMap);
+    HeldPress(h, qv::Round32(button->X + button->Pattern.Width / 2.0), qv::Round32(button->Y + button->Pattern.Height / 2.0));
+    ASSERT_EQ(g.State, gsRoom);
+    ASSERT_EQ(g.CurrentRoom(), &room);
+    ASSERT_TRUE(h.RunUntil([&] { return g.Transition == gsNone; }, 300, false));
+}
+
+// Every room of the level from its button on the map, up to the form that
+// ends the level; Entered sees each slot as its room is entered.
+inline void PlayRooms(gametest::TGameHarness& h, const std::function<void(int32_t)>& entered = {})
+{
+    namespace n = qv::names;
+    TGame& g = h.Game();
+    TLevelFramework& rooms = *g.Player->LevelFramework;
+    const int32_t count = rooms.RoomCount();
+    ASSERT_GE(count, 1);
+    for (int32_t slot = 1; slot <= count; ++slot) {
+        SCOPED_TRACE(slot);
+        EnterRoom(h, slot);
+        if (::testing::Test::HasFatalFailure()) return;
+        if (entered) entered(slot);
+        FindEverything(h, *rooms.Room(slot));
+        ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::AllObjectsFoundForm && !g.PopupForms->Opening; },
+                               600, false));
+        ASSERT_TRUE(PressButton(h, n::AllObjectsFoundHandler));
+        ASSERT_EQ(g.State, gsMap);
+    }
+    ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::PeriodCompletedForm && !g.PopupForms->Opening; },
+                           600, false));
+}
+
+// A mini-game whose list is done, past its end story to its completed form.
+inline void ReachMinigameReward(gametest::TGameHarness& h, TMinigameFrameWork& mg)
+{
+    TGame& g = h.Game();
+    ASSERT_TRUE(h.RunUntil([&] { return mg.Completed; }, 400, false));
+    ASSERT_TRUE(ReadStory(h, [&] { return mg.StoryDialogs->IsRunning(); }, 400, 200));
+    ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == qv::names::MinigameCompletedForm; }, 60, false));
+    SettleForms(h);
 }
 
 } // namespace playtest

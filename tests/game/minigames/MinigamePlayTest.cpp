@@ -22,31 +22,28 @@ namespace n = qv::names;
 
 namespace {
 
-// Presses through a running story, as a player reads it: the balloons see
-// the button held in their tick.
-void ReadStory(TGameHarness& h, TDialogsFramework& story)
+// The reward for the time left, as the completed form states it: 6 hints
+// above 400 s, 5 above 200 s, else 4.
+struct TReward {
+    int32_t Hints;
+    const char* Caption;
+};
+TReward RewardFor(double secondsLeft)
 {
-    for (int i = 0; i < 200 && story.IsRunning(); ++i) {
-        h.MoveTo(400, 200);
-        h.Press();
-        h.FastTicks(2);
-        h.Release();
-        h.FastTicks(60);
-    }
-    ASSERT_FALSE(story.IsRunning());
+    if (secondsLeft > 400.0) return {6, "You get 3 extra hints!"};
+    if (secondsLeft > 200.0) return {5, "You get 2 extra hints!"};
+    return {4, "You get 1 extra hint!"};
 }
 
 // The completed form: its caption, then its button leads on to the next level.
 void FinishWithReward(TGameHarness& h, TMinigameFrameWork& mg, int32_t level)
 {
     TGame& g = h.Game();
-    ASSERT_TRUE(h.RunUntil([&] { return mg.Completed; }, 400, false));
-    ReadStory(h, *mg.StoryDialogs);
-    ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::MinigameCompletedForm; }, 10, false));
-    playtest::SettleForms(h);
-    const int32_t hints = qv::MinigameReward(mg.SecondsLeft);
-    EXPECT_EQ(g.Player->Hints, hints);
-    EXPECT_EQ(qv::Control<TQVLabel>(*g.GuiEngine, n::ExtraHintsLabel).Caption, qv::ExtraHintsCaption(hints));
+    playtest::ReachMinigameReward(h, mg);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const TReward reward = RewardFor(mg.SecondsLeft);
+    EXPECT_EQ(g.Player->Hints, reward.Hints);
+    EXPECT_EQ(qv::Control<TQVLabel>(*g.GuiEngine, n::ExtraHintsLabel).Caption, reward.Caption);
     ASSERT_TRUE(playtest::PressButton(h, n::MinigameOkHandler));
     h.FastTicks(2);
     EXPECT_EQ(g.Player->CurrentLevel, level + 1);
@@ -70,7 +67,9 @@ TEST_P(WordGameYear, AScriptedPlayerSpellsEveryWord)
     ASSERT_EQ(g.State, gsMinigame1);
     ASSERT_FALSE(mg.WordList.empty()) << "the year's puzzle is read";
     EXPECT_LE(mg.WordList.size(), 8u);
-    if (level <= 6) ReadStory(h, *mg.StoryDialogs);
+    if (level <= 6) {
+        ASSERT_TRUE(playtest::ReadStory(h, [&] { return mg.StoryDialogs->IsRunning(); }, 400, 200));
+    }
     bool shot = false;
     for (int tick = 0; !mg.WordList.empty() && tick < 40000; ++tick) {
         if (!PlaceALetter(h, mg)) h.FastTicks(1);
@@ -98,7 +97,9 @@ TEST_P(PotionGameYear, AScriptedPlayerBrewsTheRecipe)
     TMinigame2FrameWork& mg = *g.Minigame2;
     ASSERT_EQ(g.State, gsMinigame2);
     ASSERT_EQ(mg.Recipe.size(), 6u);
-    if (level <= 6) ReadStory(h, *mg.StoryDialogs);
+    if (level <= 6) {
+        ASSERT_TRUE(playtest::ReadStory(h, [&] { return mg.StoryDialogs->IsRunning(); }, 400, 200));
+    }
     bool shot = false;
     for (int tick = 0; !mg.Recipe.empty() && tick < 40000; ++tick) {
         if (!DropAnIngredient(h, mg)) h.FastTicks(1);
