@@ -283,6 +283,9 @@ TEST(WordGame, AFinishedWordFliesToTheRowWaitsAndDropsIntoTheCauldron)
         return ticks;
     };
     EXPECT_EQ(stateAfter(slots[0], TLetterSprite::InWordRow), 32) << "a 0.5-s flight";
+    // The sparks, placed at the slot's middle, start from its top-left corner.
+    ASSERT_TRUE(slots[0]->Sparks);
+    EXPECT_EQ(slots[0]->Sparks->Position, (TPointF{slots[0]->X, slots[0]->Y}));
     // Up to one step beyond the row, as flights counted in ticks end.
     EXPECT_NEAR(slots[0]->X, 50.0 - 20.0, 3.0);
     EXPECT_NEAR(slots[0]->Y, 140.0, 3.0);
