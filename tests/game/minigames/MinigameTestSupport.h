@@ -66,6 +66,8 @@ public:
     {
         Put(relative, std::vector<uint8_t>(text.begin(), text.end()));
     }
+    // The file is taken out of the folder.
+    void Remove(const std::string& relative) { fs::remove(Open(relative)); }
     // Where a file below the folder is written; its folders become real ones.
     fs::path Open(const std::string& relative)
     {

@@ -218,6 +218,18 @@ TEST(PotionGame, TheMouthCountsTheBoxTopLeftAndNothingAfterTheLastOne)
     EXPECT_EQ(playtest::Count(p.H->NewSounds(), n::LetterInCauldronSound), 0);
 }
 
+TEST(MinigameFrame, AMissingSheetStopsTheGameBeforeItStarts)
+{
+    for (const char* sheet : n::MinigameSheets) {
+        SCOPED_TRACE(sheet);
+        mgtest::TFixture fixture;
+        fixture.Folder.Remove(qv::PatternListName(sheet));
+        TGameHarness h(fixture.Options());
+        EXPECT_FALSE(h.Started());
+        EXPECT_NE(h.Form().StartupError.find(qv::PatternListName(sheet)), std::string::npos) << h.Form().StartupError;
+    }
+}
+
 TEST(MinigameFrame, TheRewardSetsSixFiveOrFourHintsByTheTimeLeft)
 {
     const struct {
