@@ -1,15 +1,19 @@
 #pragma once
-// What the scene tests share: a recording of what a scene draws, and a
-// generator scripted to give chosen draws.
+// What the scene tests share: a recording of what a scene draws, a
+// generator scripted to give chosen draws, and where two frames differ.
 #include "engine/GfxSpriteEngine.h"
 #include "engine/GfxSpritePattern.h"
+#include "platform/GfxPixels.h"
 #include "platform/GfxFonts.h"
 #include "platform/Random.h"
 #include "platform/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,6 +103,22 @@ public:
         });
     }
 
+    // The box that holds every quad drawn and the start of every text.
+    TIntRect Bounds() const
+    {
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (const auto& c : Canvas.Calls)
+            for (const TPointF& p : c.Points) {
+                left = std::min(left, p.X);
+                top = std::min(top, p.Y);
+                right = std::max(right, p.X);
+                bottom = std::max(bottom, p.Y);
+            }
+        if (left > right) return {};
+        return {static_cast<int32_t>(std::floor(left)), static_cast<int32_t>(std::floor(top)),
+                static_cast<int32_t>(std::ceil(right)), static_cast<int32_t>(std::ceil(bottom))};
+    }
+
     TScaleCanvas Canvas;
     TSpriteEngine& Engine;
     TGfxNativeFont* Font;
@@ -116,5 +136,38 @@ private:
     TGfxCanvas* SavedCanvas = nullptr;
     TGfxCanvas* SavedFontCanvas = nullptr;
 };
+
+// Pixels of Rect that two frames of one size show differently: by more
+// than a small step in some channel, as filtering and particles vary.
+inline size_t ChangedIn(const qv::TPixels& a, const qv::TPixels& b, const TIntRect& rect)
+{
+    size_t changed = 0;
+    for (int32_t y = std::max(rect.Top, 0); y < std::min(rect.Bottom, a.Height); ++y)
+        for (int32_t x = std::max(rect.Left, 0); x < std::min(rect.Right, a.Width); ++x) {
+            const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(a.Width) + static_cast<size_t>(x)) * 4;
+            for (size_t c = 0; c < 3; ++c)
+                if (std::abs(int(a.Rgba[i + c]) - int(b.Rgba[i + c])) > 24) {
+                    ++changed;
+                    break;
+                }
+        }
+    return changed;
+}
+
+inline size_t Area(const TIntRect& r) { return static_cast<size_t>(r.Right - r.Left) * static_cast<size_t>(r.Bottom - r.Top); }
+
+// Changed pixels of the whole frame that lie in none of Rects (there B is
+// taken as A).
+inline size_t ChangedOutside(const qv::TPixels& a, const qv::TPixels& b, const std::vector<TIntRect>& rects)
+{
+    qv::TPixels masked = b;
+    for (const TIntRect& r : rects)
+        for (int32_t y = std::max(r.Top, 0); y < std::min(r.Bottom, a.Height); ++y)
+            for (int32_t x = std::max(r.Left, 0); x < std::min(r.Right, a.Width); ++x) {
+                const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(a.Width) + static_cast<size_t>(x)) * 4;
+                std::copy_n(a.Rgba.begin() + static_cast<std::ptrdiff_t>(i), 4, masked.Rgba.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+    return ChangedIn(a, masked, {0, 0, a.Width, a.Height});
+}
 
 } // namespace gametest

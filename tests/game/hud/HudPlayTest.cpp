@@ -242,7 +242,26 @@ TEST_F(HudPlay, PictureOfARoomWithTheWholeHud)
     H->Ticks(130);
     H->SaveFrame("hud-whole");
     EXPECT_TRUE(gametest::MatchesReference(H->LastFrame(), "room-hud", 0.02));
-    // The cauldron's corner and the scroll are painted over the room.
-    const qv::TPixels frame = H->LastFrame();
-    EXPECT_EQ(frame.Width, 800);
+
+    // The cauldron's corner and the scroll are painted over the room: without
+    // them the frame changes where they stand, and only there.
+    TCaldeirao& cauldron = *G().Cauldron;
+    TPergaminho& scroll = *G().Scroll;
+    const TPattern stone = cauldron.FindPattern(n::CauldronStone);
+    const TPattern bottom = scroll.FindPattern(n::ScrollBottom);
+    // From the stone's corner to the screen's, its fire and smoke included.
+    const TIntRect corner{544, 300, 800, 600};
+    const TIntRect list{639, 140, 800, 383 + bottom.Height};
+    ASSERT_GT(stone.Width, 0);
+    const qv::TPixels whole = H->DrawFrame();
+    cauldron.Visible = false;
+    scroll.Visible = false;
+    const qv::TPixels bare = H->DrawFrame();
+    cauldron.Visible = true;
+    scroll.Visible = true;
+    EXPECT_GT(gametest::ChangedIn(whole, bare, {544, 352, 544 + stone.Width, 352 + stone.Height}),
+              gametest::Area({0, 0, stone.Width, stone.Height}) / 2)
+        << "the stone behind the cauldron";
+    EXPECT_GT(gametest::ChangedIn(whole, bare, list), gametest::Area(list) / 3) << "the scroll with its lines";
+    EXPECT_LT(gametest::ChangedOutside(whole, bare, {corner, list}), 800u * 600u / 200u) << "the room elsewhere";
 }
