@@ -6,7 +6,9 @@
 #include "PlaySupport.h"
 
 #include "game/hud/uCaldeirao.h"
+#include "game/screens/DialogFile.h"
 #include "game/shell/GuiLookup.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -179,4 +181,49 @@ TEST(MinigamePlay, EscOpensTheQuitFormWhichFreezesTheGameAndYesLeavesForTheMenu)
     h.FastTicks(2);
     EXPECT_EQ(g.State, gsMainMenu);
     EXPECT_EQ(g.Player->CurrentLevel, 9) << "the level is not completed";
+}
+
+TEST(MinigamePlay, HelpPlaysTheGamesWelcomeAgainUnlessAFormIsOpen)
+{
+    const struct {
+        int32_t level;
+        const char* welcome;
+        bool form;
+    } cases[] = {
+        {9, "mini-game1_welcome.dlg", false},
+        {12, "mini-game2_welcome.dlg", false},
+        {9, "mini-game1_welcome.dlg", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.welcome + std::string(c.form ? ", a form open" : ""));
+        TGameHarness h(gametest::Windowed());
+        TGame& g = h.Game();
+        g.Player->CurrentLevel = c.level;
+        TMinigameFrameWork* mg = nullptr;
+        if (c.level == 9) {
+            g.Minigame1->Start();
+            mg = g.Minigame1.get();
+        } else {
+            g.Minigame2->Start();
+            mg = g.Minigame2.get();
+        }
+        ASSERT_FALSE(mg->StoryDialogs->IsRunning()) << "no welcome after the first year";
+        h.FastTicks(1);
+        if (c.form) {
+            g.PopupForms->ShowForm(n::MinigameQuitForm);
+            playtest::SettleForms(h);
+        }
+        h.NewSounds();
+        if (c.form)
+            g.HelpClick(nullptr, n::HelpHandler);
+        else
+            ASSERT_TRUE(playtest::PressButton(h, n::HelpHandler));
+        EXPECT_EQ(playtest::Count(h.NewSounds(), n::ClickSound), c.form ? 0 : 1);
+        EXPECT_EQ(mg->StoryDialogs->IsRunning(), !c.form);
+        if (c.form) continue;
+        EXPECT_EQ(mg->StoryDialogs->DialogFile,
+                  qv::LoadDialogFile(qv::DataPath(std::string(qv::names::DialogFolder) + c.welcome)));
+        h.FastTicks(1);
+        EXPECT_FALSE(g.GuiEngine->FindComponent(n::MinigameHelpButton)->Visible) << "while the story runs";
+    }
 }
