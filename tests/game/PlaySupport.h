@@ -18,6 +18,7 @@
 #include "game/screens/uMainMenu.h"
 #include "game/screens/uMap.h"
 #include "game/shell/HandlerNames.h"
+#include "game/shell/ShellNames.h"
 #include "engine/GfxSpriteGeometry.h"
 #include "platform/Numbers.h"
 #include "gui/QVComponents.h"
@@ -50,6 +51,27 @@ inline void ReadyMenu(gametest::TGameHarness& h)
     g.SetTransition(gsNone);
     g.MainMenu->Show();
     h.RunUntil([&] { return g.MenuReady() && !g.PopupForms->Opening; }, 600);
+}
+
+// The map shown on its own, past any screen change.
+inline void OnTheMap(gametest::TGameHarness& h)
+{
+    TGame& g = h.Game();
+    g.Fade->SetSteady();
+    g.SetTransition(gsNone);
+    g.Map->Show();
+    g.Map->Fade->SetSteady();
+    h.Ticks(1);
+}
+
+// The current room shown with its layout, past any screen change.
+inline void InARoom(gametest::TGameHarness& h)
+{
+    TGame& g = h.Game();
+    g.Fade->SetSteady();
+    g.SetTransition(gsNone);
+    g.SetState(gsRoom);
+    g.LoadGuiLayout(qv::names::RoomLayout);
 }
 
 // A press and release at the middle of a control.

@@ -118,10 +118,7 @@ TEST(InputRouting, EscLeavesARoomForTheMapOnlyWhenNothingIsUnderway)
         {"a form open", false, 0, false, 0, gsNone, true, false},
     };
     for (const auto& c : cases) {
-        g.Fade->SetSteady();
-        g.SetTransition(gsNone);
-        g.SetState(gsRoom);
-        g.LoadGuiLayout(n::RoomLayout);
+        playtest::InARoom(h);
         if (c.flying) g.FlyingObjects.push_back(nullptr); // only counted here
         g.Gargoyle->State = c.gargoyle;
         if (c.story) g.StoryDialogs->LoadDialog(n::TipDialogs[0]);
@@ -150,10 +147,7 @@ TEST(InputRouting, RapidPressesInARoomCountToTheGargoylesWarning)
 {
     TGameHarness h(Windowed("Anna"));
     TGame& g = h.Game();
-    g.Fade->SetSteady();
-    g.SetTransition(gsNone);
-    g.SetState(gsRoom);
-    g.LoadGuiLayout(n::RoomLayout);
+    playtest::InARoom(h);
     ASSERT_GT(g.CurrentRoom()->Remaining(), 1);
     const struct {
         const char* what;

@@ -18,21 +18,10 @@
 
 using gametest::TGameHarness;
 using gametest::Windowed;
+using playtest::OnTheMap;
 namespace n = qv::names;
 
 namespace {
-
-// The map shown on its own, past any screen change.
-void OnTheMap(TGameHarness& h)
-{
-    TGame& g = h.Game();
-    g.Player->TutorialStep = -1;
-    g.Fade->SetSteady();
-    g.SetTransition(gsNone);
-    g.Map->Show();
-    g.Map->Fade->SetSteady();
-    h.Ticks(1);
-}
 
 void FindAllOfTheLevel(TGame& g)
 {
@@ -79,10 +68,7 @@ TEST(LevelHandlers, TimeOverStartsTheLevelAgainWithEveryObjectAndMatchBack)
 {
     TGameHarness h(Windowed("Anna"));
     TGame& g = h.Game();
-    g.Fade->SetSteady();
-    g.SetTransition(gsNone);
-    g.SetState(gsRoom);
-    g.LoadGuiLayout(n::RoomLayout);
+    playtest::InARoom(h);
     TPlayer& p = *g.Player;
     const int32_t level = p.CurrentLevel;
     TLevelProgress& progress = p.Level(level);
