@@ -12,7 +12,9 @@
 #include "game/shell/ShellNames.h"
 #include "gui/QVComponents.h"
 #include "gui/uDialogFrameWork.h"
+#include "game/shell/GameText.h"
 #include "platform/Files.h"
+#include "platform/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +158,113 @@ TEST_F(HudPlay, NoHintWhileTheLastObjectIsOnItsWay)
     const auto sounds = H->NewSounds();
     EXPECT_EQ(Count(sounds, n::FairyClickSound), 0);
     EXPECT_EQ(P().Hints, 2);
+}
+
+TEST_F(HudPlay, TheHintGoesToTheFirstListedObjectNotPickedDoneOrAMatchFoundOrNot)
+{
+    TLevel& room = Enter(1);
+    const std::vector<TSprite*> order(room.SpriteEngine->List().begin(), room.SpriteEngine->List().end());
+    auto place = [&](const TLevelObjects* o) { return std::find(order.begin(), order.end(), o) - order.begin(); };
+    auto listed = [&](const TLevelObjects& o) {
+        for (const TRoomObjectProgress& k : room.Progress()->Objects)
+            if (k.Name == PrettyName(o.RawName)) return true;
+        return false;
+    };
+    TLevelObjects* first = room.FindHintObject();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(listed(*first));
+    for (const TSprite* s : order) {
+        if (s == first) break;
+        if (const auto* o = dynamic_cast<const TLevelObjects*>(s)) {
+            EXPECT_TRUE(!listed(*o) || qv::LowerCase(o->DisplayName).find("match") != std::string::npos)
+                << o->RawName << " comes first in the room's order";
+        }
+    }
+    first->Picked = true;
+    TLevelObjects* next = room.FindHintObject();
+    first->Picked = false;
+    ASSERT_TRUE(next);
+    EXPECT_GT(place(next), place(first)) << "the next in the room's order";
+
+    TRoomObjectProgress* kind = nullptr;
+    for (TRoomObjectProgress& k : room.Progress()->Objects)
+        if (k.Name == PrettyName(first->RawName)) kind = &k;
+    ASSERT_TRUE(kind);
+    const std::string shown = first->DisplayName;
+    const struct {
+        const char* what;
+        std::function<void(bool)> set;
+        const TLevelObjects* want;
+    } cases[] = {
+        {"picked", [&](bool on) { first->Picked = on; }, next},
+        {"done", [&](bool on) { first->Done = on; }, next},
+        {"named as a match", [&](bool on) { first->DisplayName = on ? "Golden Match" : shown; }, next},
+        {"its kind all found", [&](bool on) { kind->Found = on ? kind->Count : 0; }, first},
+        {"every object picked",
+         [&](bool on) {
+             for (TSprite* s : order)
+                 if (auto* o = dynamic_cast<TLevelObjects*>(s)) o->Picked = on;
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        c.set(true);
+        EXPECT_EQ(room.FindHintObject(), c.want) << c.what;
+        c.set(false);
+    }
+}
+
+TEST_F(HudPlay, AFairyWaitsAtTheEndOfItsFirstLegWhileEveryObjectLeftIsFlying)
+{
+    TLevel& room = Enter(2);
+    // Two objects left to find; every other listed object is gone as found.
+    TLevelObjects* a = room.FindHintObject();
+    ASSERT_TRUE(a);
+    a->Picked = true;
+    TLevelObjects* b = room.FindHintObject();
+    a->Picked = false;
+    ASSERT_TRUE(b);
+    for (TRoomObjectProgress& k : room.Progress()->Objects)
+        k.Found = k.Count - (k.Name == a->DisplayName ? 1 : 0) - (k.Name == b->DisplayName ? 1 : 0);
+    ASSERT_EQ(room.Remaining(), 2);
+    std::vector<TLevelObjects*> others;
+    for (TLevelObjects* o : room.Objects())
+        if (o != a && o != b && !o->Done) {
+            o->Done = true;
+            others.push_back(o);
+        }
+    for (TLevelObjects* o : {a, b}) {
+        const auto at = playtest::PointOn(*o);
+        ASSERT_TRUE(at);
+        H->Click(at->first, at->second);
+    }
+    ASSERT_EQ(G().FlyingObjects.size(), 2u);
+
+    TFadinha* fairy = G().Cage->Fairies.front();
+    H->MoveTo(750, 90);
+    H->Press();
+    H->Ticks(1);
+    H->Release();
+    ASSERT_EQ(fairy->Mode, 1);
+    H->Ticks(40);
+    EXPECT_EQ(fairy->Mode, 1) << "no object to head for";
+    EXPECT_NEAR(fairy->X, 730.0, 2.0);
+    EXPECT_NEAR(fairy->Y, 145.0, 8.0);
+    EXPECT_EQ(P().Hints, 2) << "no hint spent yet";
+    EXPECT_EQ(G().FlyingFairies, 1);
+
+    // A listed one qualifies again: the fairy heads for it on the next tick.
+    TLevelObjects* c = nullptr;
+    for (TLevelObjects* o : others)
+        for (const TRoomObjectProgress& k : room.Progress()->Objects)
+            if (!c && k.Name == PrettyName(o->RawName) && qv::LowerCase(o->DisplayName).find("match") == std::string::npos)
+                c = o;
+    ASSERT_TRUE(c);
+    c->Done = false;
+    H->Ticks(1);
+    EXPECT_EQ(fairy->Mode, 2);
+    EXPECT_EQ(P().Hints, 1);
+    EXPECT_NEAR(fairy->TargetX, c->X + c->Pattern.W / 2.0 - 20, 1e-3);
 }
 
 TEST_F(HudPlay, AFoundObjectLightsItsLineAndSplashesIntoTheCauldron)
