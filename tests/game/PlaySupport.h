@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,6 +37,47 @@
 #include <vector>
 
 namespace playtest {
+
+// A game of the player "Bob" with no tutorial tips, for the tests that play
+// in its rooms.
+class TRoomGame : public ::testing::Test {
+protected:
+    // Starts the game over Options, whatever settings they hold.
+    void StartGame(gametest::THarnessOptions options = {})
+    {
+        options.Settings = gametest::WindowedSettings("Bob");
+        H = std::make_unique<gametest::TGameHarness>(options);
+        ASSERT_TRUE(H->Started()) << H->Form().StartupError;
+        G().Player->TutorialStep = -1;
+    }
+    void TearDown() override { H.reset(); }
+
+    TGame& G() { return H->Game(); }
+    TPlayer& P() { return *G().Player; }
+    TLevel& Room() { return *G().CurrentRoom(); }
+
+    // A press and release at the middle of the object's rectangle.
+    void PressOn(const TLevelObjects* o)
+    {
+        H->Click(qv::Round32(o->X + o->Pattern.W / 2.0), qv::Round32(o->Y + o->Pattern.H / 2.0));
+    }
+    // Ticks until Done holds, each with its frame when Frames is set; the
+    // number of ticks, or -1.
+    int TicksUntil(const std::function<bool()>& done, int max = 600)
+    {
+        for (int i = 1; i <= max; ++i) {
+            if (Frames)
+                H->Ticks(1);
+            else
+                H->FastTicks(1);
+            if (done()) return i;
+        }
+        return -1;
+    }
+
+    bool Frames = false;
+    std::unique_ptr<gametest::TGameHarness> H;
+};
 
 // Ticks until no pop-up form is opening any more.
 inline void SettleForms(gametest::TGameHarness& h)
@@ -292,17 +334,24 @@ inline void NameTheFirstPlayer(gametest::TGameHarness& h, const std::string& nam
     h.KeyUp(13);
 }
 
+// The exam screen's story read through, then a press on its button Name.
+inline void PastTheExamStory(gametest::TGameHarness& h, const char* name)
+{
+    TGame& g = h.Game();
+    ASSERT_TRUE(h.RunUntil([&] { return g.State == gsExam && g.Transition == gsNone; }, 600, false));
+    ASSERT_TRUE(ReadStory(h, [&] { return g.ExamScreen->StoryDialogs->IsRunning(); }, 100, 450));
+    ASSERT_TRUE(h.RunUntil([&] { return g.GuiEngine->FindComponent(name)->Visible; }, 600, false));
+    h.Ticks(1);
+    ClickOn(h, name);
+}
+
 // From the exam screen, through its story and the calendar, to the map of
 // the level in play; a level played again skips the calendar.
 inline void ExamToMap(gametest::TGameHarness& h, bool calendar = true)
 {
-    namespace n = qv::names;
     TGame& g = h.Game();
-    ASSERT_TRUE(h.RunUntil([&] { return g.State == gsExam && g.Transition == gsNone; }, 600, false));
-    ASSERT_TRUE(ReadStory(h, [&] { return g.ExamScreen->StoryDialogs->IsRunning(); }, 100, 450));
-    ASSERT_TRUE(h.RunUntil([&] { return g.GuiEngine->FindComponent(n::ExamContinue)->Visible; }, 600, false));
-    h.Ticks(1);
-    ClickOn(h, n::ExamContinue);
+    PastTheExamStory(h, qv::names::ExamContinue);
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_EQ(g.State, calendar ? gsCalendar : gsMap);
     for (int i = 0; i < 60 * 20 && g.State == gsCalendar; i += 30) {
         HeldPress(h, 400, 300);
@@ -315,13 +364,9 @@ inline void ExamToMap(gametest::TGameHarness& h, bool calendar = true)
 // From the exam screen, through its story, to the main menu ready for presses.
 inline void ExamToMenu(gametest::TGameHarness& h)
 {
-    namespace n = qv::names;
     TGame& g = h.Game();
-    ASSERT_TRUE(h.RunUntil([&] { return g.State == gsExam && g.Transition == gsNone; }, 600, false));
-    ASSERT_TRUE(ReadStory(h, [&] { return g.ExamScreen->StoryDialogs->IsRunning(); }, 100, 450));
-    ASSERT_TRUE(h.RunUntil([&] { return g.GuiEngine->FindComponent(n::ExamMainMenu)->Visible; }, 600, false));
-    h.Ticks(1);
-    ClickOn(h, n::ExamMainMenu);
+    PastTheExamStory(h, qv::names::ExamMainMenu);
+    if (::testing::Test::HasFatalFailure()) return;
     ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && !g.PopupForms->IsBusy(); }, 300, false));
 }
 

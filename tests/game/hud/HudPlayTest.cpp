@@ -30,20 +30,13 @@ using playtest::Count;
 
 namespace {
 
-class HudPlay : public ::testing::Test {
+class HudPlay : public playtest::TRoomGame {
 protected:
     void SetUp() override
     {
-        gametest::THarnessOptions o;
-        o.Settings = gametest::WindowedSettings("Bob");
-        H = std::make_unique<TGameHarness>(o);
-        ASSERT_TRUE(H->Started()) << H->Form().StartupError;
-        G().Player->TutorialStep = -1;
+        Frames = true;
+        StartGame();
     }
-    void TearDown() override { H.reset(); }
-
-    TGame& G() { return H->Game(); }
-    TPlayer& P() { return *G().Player; }
 
     // The first room of level 1, entered as a map button does, with its layout.
     TLevel& Enter(int32_t hints)
@@ -62,12 +55,6 @@ protected:
         H->NewSounds();
         return *G().CurrentRoom();
     }
-    TLevel& Room() { return *G().CurrentRoom(); }
-
-    void PressOn(const TLevelObjects* o)
-    {
-        H->Click(qv::Round32(o->X + o->Pattern.W / 2.0), qv::Round32(o->Y + o->Pattern.H / 2.0));
-    }
     // A point of the scene where no object lies.
     std::pair<int32_t, int32_t> EmptySpot()
     {
@@ -81,17 +68,6 @@ protected:
             }
         return {-1, -1};
     }
-    // Ticks until Done holds; the number of ticks, or -1.
-    int TicksUntil(const std::function<bool()>& done, int max = 900)
-    {
-        for (int i = 1; i <= max; ++i) {
-            H->Ticks(1);
-            if (done()) return i;
-        }
-        return -1;
-    }
-
-    std::unique_ptr<TGameHarness> H;
 };
 
 } // namespace
@@ -118,7 +94,7 @@ TEST_F(HudPlay, AHintFairyFliesToAnObjectAndSpendsTheHintOnTheWay)
               }());
 
     // Twenty steps out of the cage; the hint is spent only when it heads on.
-    const int out = TicksUntil([&] { return fairy->Mode == 2; });
+    const int out = TicksUntil([&] { return fairy->Mode == 2; }, 900);
     EXPECT_EQ(out, 20);
     EXPECT_EQ(P().Hints, 2);
     EXPECT_EQ(cage.Fairies.size(), 3u) << "still the cage's until it vanishes";
@@ -127,7 +103,7 @@ TEST_F(HudPlay, AHintFairyFliesToAnObjectAndSpendsTheHintOnTheWay)
     H->Ticks(60);
     H->SaveFrame("hud-hint-fairy");
 
-    const int gone = TicksUntil([&] { return G().FlyingFairies == 0; });
+    const int gone = TicksUntil([&] { return G().FlyingFairies == 0; }, 900);
     EXPECT_NEAR(gone, 40 + 128, 3) << "the rest of the flight, then about 2.1 s of fading";
     EXPECT_EQ(cage.Fairies.size(), 2u);
     EXPECT_EQ(P().Hints, 2);
@@ -283,7 +259,7 @@ TEST_F(HudPlay, AFoundObjectLightsItsLineAndSplashesIntoTheCauldron)
     }
     H->Ticks(40);
     H->SaveFrame("hud-object-in-flight");
-    const int landed = TicksUntil([&] { return G().Cauldron->SplashFrame != 0; });
+    const int landed = TicksUntil([&] { return G().Cauldron->SplashFrame != 0; }, 900);
     EXPECT_GT(landed, 0);
     EXPECT_TRUE(G().FlyingObjects.empty());
     EXPECT_EQ(G().Cauldron->SplashFrame, 1);

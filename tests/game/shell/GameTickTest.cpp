@@ -82,8 +82,9 @@ TEST(GameTick, RolloverSoundsOncePerButtonEntered)
 
 namespace {
 
-// A room whose objects are all found, nothing in flight.
-void EmptyRoom(TGameHarness& h)
+// A room whose objects are all found, nothing in flight, and no save of
+// the profile yet: where it is saved.
+std::filesystem::path EmptyRoom(TGameHarness& h)
 {
     TGame& g = h.Game();
     g.Player->TutorialStep = -1;
@@ -91,6 +92,9 @@ void EmptyRoom(TGameHarness& h)
     for (TRoomObjectProgress& o : g.CurrentRoom()->Progress()->Objects) o.Found = o.Count;
     g.FlyingObjects.clear();
     g.AllFoundTimer = 0.0;
+    const auto save = h.UserFolder() / "save" / (g.Player->Name + ".sav");
+    std::filesystem::remove(save);
+    return save;
 }
 
 } // namespace
@@ -99,9 +103,7 @@ TEST(GameTick, AnEmptyRoomSavesAndShowsItsFormOnTheFirstTickPastOneAndAHalfSecon
 {
     TGameHarness h(Windowed("Anna"));
     TGame& g = h.Game();
-    EmptyRoom(h);
-    const auto save = h.UserFolder() / "save" / "Anna.sav";
-    std::filesystem::remove(save);
+    const auto save = EmptyRoom(h);
     h.FastTicks(30);
     const double half = g.AllFoundTimer;
     EXPECT_NEAR(half, 0.5, 1e-9);
@@ -131,9 +133,7 @@ TEST(GameTick, TimeRunningOutWinsOverAnEmptyRoomInTheSameTick)
 {
     TGameHarness h(Windowed("Anna"));
     TGame& g = h.Game();
-    EmptyRoom(h);
-    const auto save = h.UserFolder() / "save" / "Anna.sav";
-    std::filesystem::remove(save);
+    const auto save = EmptyRoom(h);
     g.AllFoundTimer = 1.5; // past it with this tick
     g.Player->TimeLeft = 0.0f;
     qv::Control<TQVCustomButton>(*g.GuiEngine, n::AllObjectsOk).Enabled = false;
