@@ -2,15 +2,23 @@
 // Helpers for the tests that play the menu, the map and the rooms through
 // the whole-game harness.
 #include "GameHarness.h"
+#include "SceneSupport.h"
 
 #include "minigames/MinigameTestSupport.h"
 
+#include "game/minigames/uMinigame1.h"
 #include "game/minigames/uMinigame1Letters.h"
 #include "game/minigames/uMinigame2.h"
 #include "game/rooms/uLevel.h"
 #include "game/rooms/uLevelObjects.h"
+#include "game/rooms/uPlayer.h"
+#include "game/screens/ScreenNames.h"
 #include "game/screens/UDialogs.h"
+#include "game/screens/uExamScreen.h"
 #include "game/screens/uMainMenu.h"
+#include "game/screens/uMap.h"
+#include "game/shell/HandlerNames.h"
+#include "game/shell/ShellNames.h"
 #include "engine/GfxSpriteGeometry.h"
 #include "platform/Numbers.h"
 #include "gui/QVComponents.h"
@@ -21,6 +29,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,16 +38,46 @@
 
 namespace playtest {
 
-// Sets the generator so that its next Random(Range) gives Value.
-inline void ScriptNextDraw(qv::TRandom& random, int32_t range, int32_t value)
-{
-    constexpr uint32_t a = 0x08088405u;
-    uint32_t inverse = a; // Newton's steps double the correct low bits
-    for (int i = 0; i < 5; ++i) inverse *= 2u - a * inverse;
-    const uint64_t wanted = ((static_cast<uint64_t>(value) << 32) + static_cast<uint64_t>(range) - 1) /
-                            static_cast<uint64_t>(range);
-    random.Seed = (static_cast<uint32_t>(wanted) - 1u) * inverse;
-}
+// A game of the player "Bob" with no tutorial tips, for the tests that play
+// in its rooms.
+class TRoomGame : public ::testing::Test {
+protected:
+    // Starts the game over Options, whatever settings they hold.
+    void StartGame(gametest::THarnessOptions options = {})
+    {
+        options.Settings = gametest::WindowedSettings("Bob");
+        H = std::make_unique<gametest::TGameHarness>(options);
+        ASSERT_TRUE(H->Started()) << H->Form().StartupError;
+        G().Player->TutorialStep = -1;
+    }
+    void TearDown() override { H.reset(); }
+
+    TGame& G() { return H->Game(); }
+    TPlayer& P() { return *G().Player; }
+    TLevel& Room() { return *G().CurrentRoom(); }
+
+    // A press and release at the middle of the object's rectangle.
+    void PressOn(const TLevelObjects* o)
+    {
+        H->Click(qv::Round32(o->X + o->Pattern.W / 2.0), qv::Round32(o->Y + o->Pattern.H / 2.0));
+    }
+    // Ticks until Done holds, each with its frame when Frames is set; the
+    // number of ticks, or -1.
+    int TicksUntil(const std::function<bool()>& done, int max = 600)
+    {
+        for (int i = 1; i <= max; ++i) {
+            if (Frames)
+                H->Ticks(1);
+            else
+                H->FastTicks(1);
+            if (done()) return i;
+        }
+        return -1;
+    }
+
+    bool Frames = false;
+    std::unique_ptr<gametest::TGameHarness> H;
+};
 
 // Ticks until no pop-up form is opening any more.
 inline void SettleForms(gametest::TGameHarness& h)
@@ -54,6 +93,27 @@ inline void ReadyMenu(gametest::TGameHarness& h)
     g.SetTransition(gsNone);
     g.MainMenu->Show();
     h.RunUntil([&] { return g.MenuReady() && !g.PopupForms->Opening; }, 600);
+}
+
+// The map shown on its own, past any screen change.
+inline void OnTheMap(gametest::TGameHarness& h)
+{
+    TGame& g = h.Game();
+    g.Fade->SetSteady();
+    g.SetTransition(gsNone);
+    g.Map->Show();
+    g.Map->Fade->SetSteady();
+    h.Ticks(1);
+}
+
+// The current room shown with its layout, past any screen change.
+inline void InARoom(gametest::TGameHarness& h)
+{
+    TGame& g = h.Game();
+    g.Fade->SetSteady();
+    g.SetTransition(gsNone);
+    g.SetState(gsRoom);
+    g.LoadGuiLayout(qv::names::RoomLayout);
 }
 
 // A press and release at the middle of a control.
@@ -259,6 +319,104 @@ inline bool DropAnIngredient(gametest::TGameHarness& h, TMinigame2FrameWork& mg)
         return true;
     }
     return false;
+}
+
+// A fresh install past its intro: the name typed into the form the menu
+// opens, and Enter.
+inline void NameTheFirstPlayer(gametest::TGameHarness& h, const std::string& name)
+{
+    TGame& g = h.Game();
+    ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && g.PopupForms->FormName == qv::names::NewPlayerForm; }, 60 * 40,
+                           false));
+    SettleForms(h);
+    h.Type(name);
+    h.KeyDown(13);
+    h.KeyUp(13);
+}
+
+// The exam screen's story read through, then a press on its button Name.
+inline void PastTheExamStory(gametest::TGameHarness& h, const char* name)
+{
+    TGame& g = h.Game();
+    ASSERT_TRUE(h.RunUntil([&] { return g.State == gsExam && g.Transition == gsNone; }, 600, false));
+    ASSERT_TRUE(ReadStory(h, [&] { return g.ExamScreen->StoryDialogs->IsRunning(); }, 100, 450));
+    ASSERT_TRUE(h.RunUntil([&] { return g.GuiEngine->FindComponent(name)->Visible; }, 600, false));
+    h.Ticks(1);
+    ClickOn(h, name);
+}
+
+// From the exam screen, through its story and the calendar, to the map of
+// the level in play; a level played again skips the calendar.
+inline void ExamToMap(gametest::TGameHarness& h, bool calendar = true)
+{
+    TGame& g = h.Game();
+    PastTheExamStory(h, qv::names::ExamContinue);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_EQ(g.State, calendar ? gsCalendar : gsMap);
+    for (int i = 0; i < 60 * 20 && g.State == gsCalendar; i += 30) {
+        HeldPress(h, 400, 300);
+        h.Ticks(28);
+    }
+    ASSERT_EQ(g.State, gsMap);
+    ASSERT_TRUE(h.RunUntil([&] { return g.Transition == gsNone; }, 300, false));
+}
+
+// From the exam screen, through its story, to the main menu ready for presses.
+inline void ExamToMenu(gametest::TGameHarness& h)
+{
+    TGame& g = h.Game();
+    PastTheExamStory(h, qv::names::ExamMainMenu);
+    if (::testing::Test::HasFatalFailure()) return;
+    ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && !g.PopupForms->IsBusy(); }, 300, false));
+}
+
+// The room of the level's slot entered from its button on the map, past the
+// map's fade.
+inline void EnterRoom(gametest::TGameHarness& h, int32_t slot)
+{
+    TGame& g = h.Game();
+    TLevel& room = *g.Player->LevelFramework->Room(slot);
+    auto* button = dynamic_cast<TMapButton*>(room.MapButton);
+    ASSERT_NE(button, nullptr);
+    ASSERT_EQ(g.State, gsMap);
+    HeldPress(h, qv::Round32(button->X + button->Pattern.Width / 2.0), qv::Round32(button->Y + button->Pattern.Height / 2.0));
+    ASSERT_EQ(g.State, gsRoom);
+    ASSERT_EQ(g.CurrentRoom(), &room);
+    ASSERT_TRUE(h.RunUntil([&] { return g.Transition == gsNone; }, 300, false));
+}
+
+// Every room of the level from its button on the map, up to the form that
+// ends the level; Entered sees each slot as its room is entered.
+inline void PlayRooms(gametest::TGameHarness& h, const std::function<void(int32_t)>& entered = {})
+{
+    namespace n = qv::names;
+    TGame& g = h.Game();
+    TLevelFramework& rooms = *g.Player->LevelFramework;
+    const int32_t count = rooms.RoomCount();
+    ASSERT_GE(count, 1);
+    for (int32_t slot = 1; slot <= count; ++slot) {
+        SCOPED_TRACE(slot);
+        EnterRoom(h, slot);
+        if (::testing::Test::HasFatalFailure()) return;
+        if (entered) entered(slot);
+        FindEverything(h, *rooms.Room(slot));
+        ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::AllObjectsFoundForm && !g.PopupForms->Opening; },
+                               600, false));
+        ASSERT_TRUE(PressButton(h, n::AllObjectsFoundHandler));
+        ASSERT_EQ(g.State, gsMap);
+    }
+    ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::PeriodCompletedForm && !g.PopupForms->Opening; },
+                           600, false));
+}
+
+// A mini-game whose list is done, past its end story to its completed form.
+inline void ReachMinigameReward(gametest::TGameHarness& h, TMinigameFrameWork& mg)
+{
+    TGame& g = h.Game();
+    ASSERT_TRUE(h.RunUntil([&] { return mg.Completed; }, 400, false));
+    ASSERT_TRUE(ReadStory(h, [&] { return mg.StoryDialogs->IsRunning(); }, 400, 200));
+    ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == qv::names::MinigameCompletedForm; }, 60, false));
+    SettleForms(h);
 }
 
 } // namespace playtest

@@ -99,9 +99,12 @@ void TLetterSprite::DoMove(float moveCount)
             std::erase(o.ShineSlots, this);
         }
     }
-    // The sparks follow the middle of the letter, where its glow turns.
-    if (Sparks)
-        Sparks->StartAt({static_cast<float>(X + Pattern.Width / 2.0), static_cast<float>(Y + Pattern.Height / 2.0)});
+    // Placed at the middle, then started from the top-left corner, where
+    // they are emitted.
+    if (Sparks) {
+        Sparks->Position = {static_cast<float>(X + Pattern.Width / 2.0), static_cast<float>(Y + Pattern.Height / 2.0)};
+        Sparks->StartAt({X, Y});
+    }
 
     Hovered = PointInRect(cursor.X, cursor.Y, Box());
     // The last matching slot crossed stays the target until the letter is let go.

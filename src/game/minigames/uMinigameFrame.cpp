@@ -78,12 +78,8 @@ TSpriteExPatternWithOutDoDraw* TMinigameFrameWork::LoadSheet(const char* name)
 {
     auto* sheet = new TSpriteExPatternWithOutDoDraw(Game->SpriteEngine.get());
     sheet->SetImageName(name);
-    try {
-        sheet->LoadPatterns(name);
-    } catch (const std::exception& e) {
-        // Until the mini-games' data is built the rest of the game must still start.
-        qv::LogError(e.what());
-    }
+    // A missing list stops the game's construction, as every other list does.
+    sheet->LoadPatterns(name);
     return sheet;
 }
 

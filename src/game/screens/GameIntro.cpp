@@ -21,7 +21,7 @@ void TGame::UpdateIntro()
     IntroParticles->Update(static_cast<float>(TickSeconds));
     if (FairyArrived) {
         Fade->Update();
-        if (Fade->GetAlpha() >= 50.0) LogoTimer += 1.0;
+        if (FadeAlpha() >= 50) LogoTimer += 1.0;
         // Frame 4, the finished logo, stands for 121 ticks; every other for 4.
         if ((LogoFrame == 4 && LogoTimer > 120.0) || (LogoFrame != 4 && LogoTimer > 3.0)) {
             if (LogoFrame < 10) ++LogoFrame;

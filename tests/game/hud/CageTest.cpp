@@ -10,9 +10,9 @@
 #include <algorithm>
 
 using gametest::TGameHarness;
-using hudtest::Script;
+using gametest::Script;
 using hudtest::TRecording;
-using hudtest::Windowed;
+using gametest::Windowed;
 
 namespace n = qv::names;
 

@@ -12,7 +12,7 @@
 
 using gametest::TGameHarness;
 using hudtest::TRecording;
-using hudtest::Windowed;
+using gametest::Windowed;
 
 namespace n = qv::names;
 

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 using gametest::TGameHarness;
-using hudtest::Script;
+using gametest::Script;
 using hudtest::TRecording;
-using hudtest::Windowed;
+using gametest::Windowed;
 
 namespace n = qv::names;
 

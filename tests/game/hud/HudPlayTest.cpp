@@ -12,7 +12,9 @@
 #include "game/shell/ShellNames.h"
 #include "gui/QVComponents.h"
 #include "gui/uDialogFrameWork.h"
+#include "game/shell/GameText.h"
 #include "platform/Files.h"
+#include "platform/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -28,20 +30,13 @@ using playtest::Count;
 
 namespace {
 
-class HudPlay : public ::testing::Test {
+class HudPlay : public playtest::TRoomGame {
 protected:
     void SetUp() override
     {
-        gametest::THarnessOptions o;
-        o.Settings = gametest::WindowedSettings("Bob");
-        H = std::make_unique<TGameHarness>(o);
-        ASSERT_TRUE(H->Started()) << H->Form().StartupError;
-        G().Player->TutorialStep = -1;
+        Frames = true;
+        StartGame();
     }
-    void TearDown() override { H.reset(); }
-
-    TGame& G() { return H->Game(); }
-    TPlayer& P() { return *G().Player; }
 
     // The first room of level 1, entered as a map button does, with its layout.
     TLevel& Enter(int32_t hints)
@@ -60,12 +55,6 @@ protected:
         H->NewSounds();
         return *G().CurrentRoom();
     }
-    TLevel& Room() { return *G().CurrentRoom(); }
-
-    void PressOn(const TLevelObjects* o)
-    {
-        H->Click(qv::Round32(o->X + o->Pattern.W / 2.0), qv::Round32(o->Y + o->Pattern.H / 2.0));
-    }
     // A point of the scene where no object lies.
     std::pair<int32_t, int32_t> EmptySpot()
     {
@@ -79,17 +68,6 @@ protected:
             }
         return {-1, -1};
     }
-    // Ticks until Done holds; the number of ticks, or -1.
-    int TicksUntil(const std::function<bool()>& done, int max = 900)
-    {
-        for (int i = 1; i <= max; ++i) {
-            H->Ticks(1);
-            if (done()) return i;
-        }
-        return -1;
-    }
-
-    std::unique_ptr<TGameHarness> H;
 };
 
 } // namespace
@@ -116,7 +94,7 @@ TEST_F(HudPlay, AHintFairyFliesToAnObjectAndSpendsTheHintOnTheWay)
               }());
 
     // Twenty steps out of the cage; the hint is spent only when it heads on.
-    const int out = TicksUntil([&] { return fairy->Mode == 2; });
+    const int out = TicksUntil([&] { return fairy->Mode == 2; }, 900);
     EXPECT_EQ(out, 20);
     EXPECT_EQ(P().Hints, 2);
     EXPECT_EQ(cage.Fairies.size(), 3u) << "still the cage's until it vanishes";
@@ -125,7 +103,7 @@ TEST_F(HudPlay, AHintFairyFliesToAnObjectAndSpendsTheHintOnTheWay)
     H->Ticks(60);
     H->SaveFrame("hud-hint-fairy");
 
-    const int gone = TicksUntil([&] { return G().FlyingFairies == 0; });
+    const int gone = TicksUntil([&] { return G().FlyingFairies == 0; }, 900);
     EXPECT_NEAR(gone, 40 + 128, 3) << "the rest of the flight, then about 2.1 s of fading";
     EXPECT_EQ(cage.Fairies.size(), 2u);
     EXPECT_EQ(P().Hints, 2);
@@ -158,6 +136,113 @@ TEST_F(HudPlay, NoHintWhileTheLastObjectIsOnItsWay)
     EXPECT_EQ(P().Hints, 2);
 }
 
+TEST_F(HudPlay, TheHintGoesToTheFirstListedObjectNotPickedDoneOrAMatchFoundOrNot)
+{
+    TLevel& room = Enter(1);
+    const std::vector<TSprite*> order(room.SpriteEngine->List().begin(), room.SpriteEngine->List().end());
+    auto place = [&](const TLevelObjects* o) { return std::find(order.begin(), order.end(), o) - order.begin(); };
+    auto listed = [&](const TLevelObjects& o) {
+        for (const TRoomObjectProgress& k : room.Progress()->Objects)
+            if (k.Name == PrettyName(o.RawName)) return true;
+        return false;
+    };
+    TLevelObjects* first = room.FindHintObject();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(listed(*first));
+    for (const TSprite* s : order) {
+        if (s == first) break;
+        if (const auto* o = dynamic_cast<const TLevelObjects*>(s)) {
+            EXPECT_TRUE(!listed(*o) || qv::LowerCase(o->DisplayName).find("match") != std::string::npos)
+                << o->RawName << " comes first in the room's order";
+        }
+    }
+    first->Picked = true;
+    TLevelObjects* next = room.FindHintObject();
+    first->Picked = false;
+    ASSERT_TRUE(next);
+    EXPECT_GT(place(next), place(first)) << "the next in the room's order";
+
+    TRoomObjectProgress* kind = nullptr;
+    for (TRoomObjectProgress& k : room.Progress()->Objects)
+        if (k.Name == PrettyName(first->RawName)) kind = &k;
+    ASSERT_TRUE(kind);
+    const std::string shown = first->DisplayName;
+    const struct {
+        const char* what;
+        std::function<void(bool)> set;
+        const TLevelObjects* want;
+    } cases[] = {
+        {"picked", [&](bool on) { first->Picked = on; }, next},
+        {"done", [&](bool on) { first->Done = on; }, next},
+        {"named as a match", [&](bool on) { first->DisplayName = on ? "Golden Match" : shown; }, next},
+        {"its kind all found", [&](bool on) { kind->Found = on ? kind->Count : 0; }, first},
+        {"every object picked",
+         [&](bool on) {
+             for (TSprite* s : order)
+                 if (auto* o = dynamic_cast<TLevelObjects*>(s)) o->Picked = on;
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        c.set(true);
+        EXPECT_EQ(room.FindHintObject(), c.want) << c.what;
+        c.set(false);
+    }
+}
+
+TEST_F(HudPlay, AFairyWaitsAtTheEndOfItsFirstLegWhileEveryObjectLeftIsFlying)
+{
+    TLevel& room = Enter(2);
+    // Two objects left to find; every other listed object is gone as found.
+    TLevelObjects* a = room.FindHintObject();
+    ASSERT_TRUE(a);
+    a->Picked = true;
+    TLevelObjects* b = room.FindHintObject();
+    a->Picked = false;
+    ASSERT_TRUE(b);
+    for (TRoomObjectProgress& k : room.Progress()->Objects)
+        k.Found = k.Count - (k.Name == a->DisplayName ? 1 : 0) - (k.Name == b->DisplayName ? 1 : 0);
+    ASSERT_EQ(room.Remaining(), 2);
+    std::vector<TLevelObjects*> others;
+    for (TLevelObjects* o : room.Objects())
+        if (o != a && o != b && !o->Done) {
+            o->Done = true;
+            others.push_back(o);
+        }
+    for (TLevelObjects* o : {a, b}) {
+        const auto at = playtest::PointOn(*o);
+        ASSERT_TRUE(at);
+        H->Click(at->first, at->second);
+    }
+    ASSERT_EQ(G().FlyingObjects.size(), 2u);
+
+    TFadinha* fairy = G().Cage->Fairies.front();
+    H->MoveTo(750, 90);
+    H->Press();
+    H->Ticks(1);
+    H->Release();
+    ASSERT_EQ(fairy->Mode, 1);
+    H->Ticks(40);
+    EXPECT_EQ(fairy->Mode, 1) << "no object to head for";
+    EXPECT_NEAR(fairy->X, 730.0, 2.0);
+    EXPECT_NEAR(fairy->Y, 145.0, 8.0);
+    EXPECT_EQ(P().Hints, 2) << "no hint spent yet";
+    EXPECT_EQ(G().FlyingFairies, 1);
+
+    // A listed one qualifies again: the fairy heads for it on the next tick.
+    TLevelObjects* c = nullptr;
+    for (TLevelObjects* o : others)
+        for (const TRoomObjectProgress& k : room.Progress()->Objects)
+            if (!c && k.Name == PrettyName(o->RawName) && qv::LowerCase(o->DisplayName).find("match") == std::string::npos)
+                c = o;
+    ASSERT_TRUE(c);
+    c->Done = false;
+    H->Ticks(1);
+    EXPECT_EQ(fairy->Mode, 2);
+    EXPECT_EQ(P().Hints, 1);
+    EXPECT_NEAR(fairy->TargetX, c->X + c->Pattern.W / 2.0 - 20, 1e-3);
+}
+
 TEST_F(HudPlay, AFoundObjectLightsItsLineAndSplashesIntoTheCauldron)
 {
     Enter(1);
@@ -174,7 +259,7 @@ TEST_F(HudPlay, AFoundObjectLightsItsLineAndSplashesIntoTheCauldron)
     }
     H->Ticks(40);
     H->SaveFrame("hud-object-in-flight");
-    const int landed = TicksUntil([&] { return G().Cauldron->SplashFrame != 0; });
+    const int landed = TicksUntil([&] { return G().Cauldron->SplashFrame != 0; }, 900);
     EXPECT_GT(landed, 0);
     EXPECT_TRUE(G().FlyingObjects.empty());
     EXPECT_EQ(G().Cauldron->SplashFrame, 1);
@@ -242,7 +327,26 @@ TEST_F(HudPlay, PictureOfARoomWithTheWholeHud)
     H->Ticks(130);
     H->SaveFrame("hud-whole");
     EXPECT_TRUE(gametest::MatchesReference(H->LastFrame(), "room-hud", 0.02));
-    // The cauldron's corner and the scroll are painted over the room.
-    const qv::TPixels frame = H->LastFrame();
-    EXPECT_EQ(frame.Width, 800);
+
+    // The cauldron's corner and the scroll are painted over the room: without
+    // them the frame changes where they stand, and only there.
+    TCaldeirao& cauldron = *G().Cauldron;
+    TPergaminho& scroll = *G().Scroll;
+    const TPattern stone = cauldron.FindPattern(n::CauldronStone);
+    const TPattern bottom = scroll.FindPattern(n::ScrollBottom);
+    // From the stone's corner to the screen's, its fire and smoke included.
+    const TIntRect corner{544, 300, 800, 600};
+    const TIntRect list{639, 140, 800, 383 + bottom.Height};
+    ASSERT_GT(stone.Width, 0);
+    const qv::TPixels whole = H->DrawFrame();
+    cauldron.Visible = false;
+    scroll.Visible = false;
+    const qv::TPixels bare = H->DrawFrame();
+    cauldron.Visible = true;
+    scroll.Visible = true;
+    EXPECT_GT(gametest::ChangedIn(whole, bare, {544, 352, 544 + stone.Width, 352 + stone.Height}),
+              gametest::Area({0, 0, stone.Width, stone.Height}) / 2)
+        << "the stone behind the cauldron";
+    EXPECT_GT(gametest::ChangedIn(whole, bare, list), gametest::Area(list) / 3) << "the scroll with its lines";
+    EXPECT_LT(gametest::ChangedOutside(whole, bare, {corner, list}), 800u * 600u / 200u) << "the room elsewhere";
 }

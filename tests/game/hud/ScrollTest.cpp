@@ -13,7 +13,7 @@
 using gametest::TGameHarness;
 using hudtest::CurrentRoomList;
 using hudtest::TRecording;
-using hudtest::Windowed;
+using gametest::Windowed;
 
 namespace n = qv::names;
 

@@ -6,7 +6,9 @@
 #include "PlaySupport.h"
 
 #include "game/hud/uCaldeirao.h"
+#include "game/screens/DialogFile.h"
 #include "game/shell/GuiLookup.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -22,31 +24,28 @@ namespace n = qv::names;
 
 namespace {
 
-// Presses through a running story, as a player reads it: the balloons see
-// the button held in their tick.
-void ReadStory(TGameHarness& h, TDialogsFramework& story)
+// The reward for the time left, as the completed form states it: 6 hints
+// above 400 s, 5 above 200 s, else 4.
+struct TReward {
+    int32_t Hints;
+    const char* Caption;
+};
+TReward RewardFor(double secondsLeft)
 {
-    for (int i = 0; i < 200 && story.IsRunning(); ++i) {
-        h.MoveTo(400, 200);
-        h.Press();
-        h.FastTicks(2);
-        h.Release();
-        h.FastTicks(60);
-    }
-    ASSERT_FALSE(story.IsRunning());
+    if (secondsLeft > 400.0) return {6, "You get 3 extra hints!"};
+    if (secondsLeft > 200.0) return {5, "You get 2 extra hints!"};
+    return {4, "You get 1 extra hint!"};
 }
 
 // The completed form: its caption, then its button leads on to the next level.
 void FinishWithReward(TGameHarness& h, TMinigameFrameWork& mg, int32_t level)
 {
     TGame& g = h.Game();
-    ASSERT_TRUE(h.RunUntil([&] { return mg.Completed; }, 400, false));
-    ReadStory(h, *mg.StoryDialogs);
-    ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::MinigameCompletedForm; }, 10, false));
-    playtest::SettleForms(h);
-    const int32_t hints = qv::MinigameReward(mg.SecondsLeft);
-    EXPECT_EQ(g.Player->Hints, hints);
-    EXPECT_EQ(qv::Control<TQVLabel>(*g.GuiEngine, n::ExtraHintsLabel).Caption, qv::ExtraHintsCaption(hints));
+    playtest::ReachMinigameReward(h, mg);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    const TReward reward = RewardFor(mg.SecondsLeft);
+    EXPECT_EQ(g.Player->Hints, reward.Hints);
+    EXPECT_EQ(qv::Control<TQVLabel>(*g.GuiEngine, n::ExtraHintsLabel).Caption, reward.Caption);
     ASSERT_TRUE(playtest::PressButton(h, n::MinigameOkHandler));
     h.FastTicks(2);
     EXPECT_EQ(g.Player->CurrentLevel, level + 1);
@@ -70,7 +69,9 @@ TEST_P(WordGameYear, AScriptedPlayerSpellsEveryWord)
     ASSERT_EQ(g.State, gsMinigame1);
     ASSERT_FALSE(mg.WordList.empty()) << "the year's puzzle is read";
     EXPECT_LE(mg.WordList.size(), 8u);
-    if (level <= 6) ReadStory(h, *mg.StoryDialogs);
+    if (level <= 6) {
+        ASSERT_TRUE(playtest::ReadStory(h, [&] { return mg.StoryDialogs->IsRunning(); }, 400, 200));
+    }
     bool shot = false;
     for (int tick = 0; !mg.WordList.empty() && tick < 40000; ++tick) {
         if (!PlaceALetter(h, mg)) h.FastTicks(1);
@@ -98,7 +99,9 @@ TEST_P(PotionGameYear, AScriptedPlayerBrewsTheRecipe)
     TMinigame2FrameWork& mg = *g.Minigame2;
     ASSERT_EQ(g.State, gsMinigame2);
     ASSERT_EQ(mg.Recipe.size(), 6u);
-    if (level <= 6) ReadStory(h, *mg.StoryDialogs);
+    if (level <= 6) {
+        ASSERT_TRUE(playtest::ReadStory(h, [&] { return mg.StoryDialogs->IsRunning(); }, 400, 200));
+    }
     bool shot = false;
     for (int tick = 0; !mg.Recipe.empty() && tick < 40000; ++tick) {
         if (!DropAnIngredient(h, mg)) h.FastTicks(1);
@@ -178,4 +181,49 @@ TEST(MinigamePlay, EscOpensTheQuitFormWhichFreezesTheGameAndYesLeavesForTheMenu)
     h.FastTicks(2);
     EXPECT_EQ(g.State, gsMainMenu);
     EXPECT_EQ(g.Player->CurrentLevel, 9) << "the level is not completed";
+}
+
+TEST(MinigamePlay, HelpPlaysTheGamesWelcomeAgainUnlessAFormIsOpen)
+{
+    const struct {
+        int32_t level;
+        const char* welcome;
+        bool form;
+    } cases[] = {
+        {9, "mini-game1_welcome.dlg", false},
+        {12, "mini-game2_welcome.dlg", false},
+        {9, "mini-game1_welcome.dlg", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.welcome + std::string(c.form ? ", a form open" : ""));
+        TGameHarness h(gametest::Windowed());
+        TGame& g = h.Game();
+        g.Player->CurrentLevel = c.level;
+        TMinigameFrameWork* mg = nullptr;
+        if (c.level == 9) {
+            g.Minigame1->Start();
+            mg = g.Minigame1.get();
+        } else {
+            g.Minigame2->Start();
+            mg = g.Minigame2.get();
+        }
+        ASSERT_FALSE(mg->StoryDialogs->IsRunning()) << "no welcome after the first year";
+        h.FastTicks(1);
+        if (c.form) {
+            g.PopupForms->ShowForm(n::MinigameQuitForm);
+            playtest::SettleForms(h);
+        }
+        h.NewSounds();
+        if (c.form)
+            g.HelpClick(nullptr, n::HelpHandler);
+        else
+            ASSERT_TRUE(playtest::PressButton(h, n::HelpHandler));
+        EXPECT_EQ(playtest::Count(h.NewSounds(), n::ClickSound), c.form ? 0 : 1);
+        EXPECT_EQ(mg->StoryDialogs->IsRunning(), !c.form);
+        if (c.form) continue;
+        EXPECT_EQ(mg->StoryDialogs->DialogFile,
+                  qv::LoadDialogFile(qv::DataPath(std::string(qv::names::DialogFolder) + c.welcome)));
+        h.FastTicks(1);
+        EXPECT_FALSE(g.GuiEngine->FindComponent(n::MinigameHelpButton)->Visible) << "while the story runs";
+    }
 }

@@ -12,24 +12,36 @@
 
 using gametest::TGameHarness;
 
-TEST(MinigameReference, TheWordGameOfTheSecondYear)
+namespace {
+
+struct TReference {
+    const char* Name;
+    int32_t Level; // the second year's game
+    TGameState State;
+};
+
+class MinigameReference : public ::testing::TestWithParam<TReference> {};
+
+} // namespace
+
+TEST_P(MinigameReference, TwoSecondsIn)
 {
+    const TReference& r = GetParam();
     TGameHarness h(gametest::Windowed());
     TGame& g = h.Game();
-    g.Player->CurrentLevel = 9;
-    g.Minigame1->Start();
-    ASSERT_EQ(g.State, gsMinigame1);
+    g.Player->CurrentLevel = r.Level;
+    if (r.State == gsMinigame1)
+        g.Minigame1->Start();
+    else
+        g.Minigame2->Start();
+    ASSERT_EQ(g.State, r.State);
     h.Ticks(120);
-    EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "minigame-word", 0.02));
+    EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), r.Name, 0.02));
 }
 
-TEST(MinigameReference, ThePotionGameOfTheSecondYear)
-{
-    TGameHarness h(gametest::Windowed());
-    TGame& g = h.Game();
-    g.Player->CurrentLevel = 12;
-    g.Minigame2->Start();
-    ASSERT_EQ(g.State, gsMinigame2);
-    h.Ticks(120);
-    EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "minigame-potion", 0.02));
-}
+INSTANTIATE_TEST_SUITE_P(Games, MinigameReference,
+                         ::testing::Values(TReference{"minigame-word", 9, gsMinigame1},
+                                           TReference{"minigame-potion", 12, gsMinigame2}),
+                         [](const ::testing::TestParamInfo<TReference>& info) {
+                             return info.param.State == gsMinigame1 ? "TheWordGame" : "ThePotionGame";
+                         });

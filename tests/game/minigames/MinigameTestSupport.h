@@ -66,6 +66,8 @@ public:
     {
         Put(relative, std::vector<uint8_t>(text.begin(), text.end()));
     }
+    // The file is taken out of the folder.
+    void Remove(const std::string& relative) { fs::remove(Open(relative)); }
     // Where a file below the folder is written; its folders become real ones.
     fs::path Open(const std::string& relative)
     {
@@ -242,20 +244,6 @@ struct TFixture {
         return o;
     }
 };
-
-// Images the fixture's sheets and boards draw from, made by hand so that a
-// frame can be drawn.
-inline void AddImages(TGame& g)
-{
-    TGfxImages& images = g.Device->Images();
-    for (const char* name : {n::RopeSheet, n::LettersSheet, n::IngredientsSheet, n::MinigameBackground, "stoneboard1"}) {
-        auto image = std::make_unique<TGfxImage>();
-        image->Name = qv::LowerCase(name);
-        image->PatternSize = {1024, 1024};
-        image->Textures.push_back(images.Factory->CreateTexture(1024, 1024, false));
-        images.Add(std::move(image));
-    }
-}
 
 // The sprites of a kind in a mini-game's scene, in the order they were made.
 template <class T>

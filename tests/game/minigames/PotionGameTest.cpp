@@ -186,11 +186,31 @@ TEST(PotionGame, AnIngredientLetGoAwayFromTheCauldronFadesAndIsGone)
     ASSERT_EQ(i->GrabState, TGraphicMovingSprite::Falling);
     EXPECT_EQ(g.Grabbed, nullptr);
     EXPECT_EQ(i->Y, 200.0f - 30.0f + 6.0f) << "6 pixels a tick from the centred box";
-    p.H->FastTicks(36);
-    EXPECT_LT(i->Alpha, 255.0f) << "fading below y 400";
-    EXPECT_LT(i->Scale, 0.6);
-    p.H->FastTicks(40);
-    EXPECT_TRUE(mgtest::SpritesOf<TGraphicMovingSprite>(*g.SpriteEngine).empty());
+
+    // Until its drawn bottom passes y 400 it falls whole; from then on each
+    // tick takes 10 of its alpha and 0.01 of its scale, the alpha down to 0.
+    const float h = mgtest::IngredientSize;
+    float y = i->Y;
+    float alpha = 255.0f;
+    double scale = 0.6;
+    int fading = 0;
+    while (!i->IsDead) {
+        const bool low = h * scale + (y + 6.0f) > 400.0f;
+        p.H->FastTicks(1);
+        if (mgtest::SpritesOf<TGraphicMovingSprite>(*g.SpriteEngine).empty()) break;
+        y += 6.0f;
+        ASSERT_EQ(i->Y, y);
+        if (low) {
+            alpha = std::max(0.0f, alpha - 10.0f);
+            scale -= 0.01;
+            ++fading;
+        }
+        ASSERT_EQ(i->Alpha, alpha) << "at y " << y;
+        ASSERT_NEAR(i->Scale, scale, 1e-9) << "at y " << y;
+    }
+    EXPECT_TRUE(y <= 600.0f && y + 6.0f > 600.0f) << "gone on the tick it passes y 600, not at " << y;
+    EXPECT_EQ(fading, 39) << "from y 368, the first with its bottom below 400";
+    EXPECT_EQ(alpha, 0.0f) << "transparent, and no lower, before it is gone";
     EXPECT_EQ(g.Recipe, recipe);
     EXPECT_EQ(g.WrongPhase, 0);
 }
@@ -216,6 +236,18 @@ TEST(PotionGame, TheMouthCountsTheBoxTopLeftAndNothingAfterTheLastOne)
     EXPECT_FALSE(late->IsDead) << "after the last one nothing is taken or refused";
     EXPECT_EQ(g.WrongPhase, 0);
     EXPECT_EQ(playtest::Count(p.H->NewSounds(), n::LetterInCauldronSound), 0);
+}
+
+TEST(MinigameFrame, AMissingSheetStopsTheGameBeforeItStarts)
+{
+    for (const char* sheet : n::MinigameSheets) {
+        SCOPED_TRACE(sheet);
+        mgtest::TFixture fixture;
+        fixture.Folder.Remove(qv::PatternListName(sheet));
+        TGameHarness h(fixture.Options());
+        EXPECT_FALSE(h.Started());
+        EXPECT_NE(h.Form().StartupError.find(qv::PatternListName(sheet)), std::string::npos) << h.Form().StartupError;
+    }
 }
 
 TEST(MinigameFrame, TheRewardSetsSixFiveOrFourHintsByTheTimeLeft)

@@ -6,7 +6,9 @@
 
 #include "game/shell/GuiLookup.h"
 
+#include "platform/GfxFonts.h"
 #include "platform/Log.h"
+#include "platform/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -283,6 +285,9 @@ TEST(WordGame, AFinishedWordFliesToTheRowWaitsAndDropsIntoTheCauldron)
         return ticks;
     };
     EXPECT_EQ(stateAfter(slots[0], TLetterSprite::InWordRow), 32) << "a 0.5-s flight";
+    // The sparks, placed at the slot's middle, start from its top-left corner.
+    ASSERT_TRUE(slots[0]->Sparks);
+    EXPECT_EQ(slots[0]->Sparks->Position, (TPointF{slots[0]->X, slots[0]->Y}));
     // Up to one step beyond the row, as flights counted in ticks end.
     EXPECT_NEAR(slots[0]->X, 50.0 - 20.0, 3.0);
     EXPECT_NEAR(slots[0]->Y, 140.0, 3.0);
@@ -322,6 +327,67 @@ TEST(WordGame, TheEndStoryStarts240TicksAfterTheLastWordAndTheRewardFollows)
     EXPECT_EQ(w.G().Player->Hints, 6) << "set, not added";
     EXPECT_EQ(qv::Control<TQVLabel>(*w.G().GuiEngine, n::ExtraHintsLabel).Caption, "You get 3 extra hints!");
     EXPECT_EQ(w.G().PopupForms->FormName, n::MinigameCompletedForm);
+}
+
+TEST(WordGame, AnEmptyPuzzleEndsFourSecondsAfterTheStartOrTheWelcomeWithSixHints)
+{
+    const struct {
+        int32_t Level;
+        bool Welcome;
+    } cases[] = {{3, true}, {9, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Level);
+        WordGame w({}, c.Level);
+        TMinigame1FrameWork& g = w.Game();
+        TGame& game = w.G();
+        ASSERT_EQ(game.State, gsMinigame1);
+        EXPECT_TRUE(g.WordList.empty());
+        EXPECT_TRUE(w.Slots().empty());
+        ASSERT_EQ(g.StoryDialogs->IsRunning(), c.Welcome);
+        game.Player->Hints = 0;
+        int ticks = 0;
+        if (c.Welcome) {
+            ASSERT_TRUE(w.H->RunUntil([&] { return !g.StoryDialogs->IsRunning(); }, 200, false));
+            ticks = 1; // the tick the welcome ends counts
+        }
+        while (!g.Completed && ticks < 1000) {
+            w.H->FastTicks(1);
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, 241) << "the first tick past 4 s";
+        ASSERT_TRUE(w.H->RunUntil([&] { return !g.StoryDialogs->IsRunning(); }, 200, false)) << "the end story";
+        w.H->FastTicks(1);
+        EXPECT_EQ(game.Player->Hints, 6);
+        EXPECT_EQ(qv::Control<TQVLabel>(*game.GuiEngine, n::ExtraHintsLabel).Caption, "You get 3 extra hints!");
+    }
+}
+
+TEST(WordGame, TheListShowsItsFirstEightWordsCentredOnTheScrollFromACapital)
+{
+    const std::vector<std::string> words{"owl", "bat", "cat", "dog", "elk", "fox", "gnu", "hen", "yak", "ram"};
+    std::vector<TMinigame1PuzzleSlot> slots;
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t k = 0; k < words[i].size(); ++k)
+            slots.push_back(Slot(60 + 40 * int32_t(k), 40 + 40 * int32_t(i), words[i], std::string(1, words[i][k])));
+    WordGame w(slots);
+    TMinigame1FrameWork& g = w.Game();
+    ASSERT_EQ(g.WordList, words);
+    TGfxNativeFont* font = w.G().Device->Fonts().Font(n::MinigameListFont);
+    ASSERT_NE(font, nullptr);
+    std::vector<const TRecordingCanvas::Call*> lines;
+    gametest::TDrawRecording rec(*g.SpriteEngine, font);
+    g.Draw();
+    for (const auto* c : rec.Texts())
+        if (c->Image == font->Name) lines.push_back(c);
+    ASSERT_EQ(lines.size(), 8u) << "y 169 to 372, 29 apart: two words left out";
+    for (size_t k = 0; k < lines.size(); ++k) {
+        std::string shown = words[k];
+        shown[0] = static_cast<char>(shown[0] - 'a' + 'A');
+        EXPECT_EQ(lines[k]->Text, shown);
+        EXPECT_EQ(lines[k]->Points[0].Y, 169.0f + 29.0f * static_cast<float>(k)) << shown;
+        EXPECT_EQ(lines[k]->Points[0].X, static_cast<float>(qv::Round32(735.0 - font->TextWidth(shown) / 2.0))) << shown;
+        EXPECT_EQ(lines[k]->Colors[0], 0xFF000000u) << "opaque black";
+    }
 }
 
 TEST(WordGame, AnUnplayablePuzzleCompletesTheLevelInstead)

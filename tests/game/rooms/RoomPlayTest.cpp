@@ -1,6 +1,6 @@
 // Rooms in the running game over fixture rooms: hidden objects found and
 // counted, matches, rebuilds, the astronomy sky and the forest gnome.
-#include "GameHarness.h"
+#include "PlaySupport.h"
 #include "RoomsTestSupport.h"
 
 #include "game/hud/uCaldeirao.h"
@@ -27,12 +27,9 @@ namespace {
 
 using gametest::TGameHarness;
 
-int Count(const std::vector<std::string>& v, const std::string& s)
-{
-    return static_cast<int>(std::count(v.begin(), v.end(), s));
-}
+using playtest::Count;
 
-class RoomPlay : public ::testing::Test {
+class RoomPlay : public playtest::TRoomGame {
 protected:
     // Rooms of the fixture may be changed before the game starts.
     virtual void WriteRooms() {}
@@ -43,15 +40,8 @@ protected:
         WriteRooms();
         gametest::THarnessOptions o;
         o.ProgramFolder = Program.Path();
-        o.Settings = gametest::WindowedSettings("Bob");
-        H = std::make_unique<TGameHarness>(o);
-        ASSERT_TRUE(H->Started()) << H->Form().StartupError;
-        G().Player->TutorialStep = -1;
+        StartGame(o);
     }
-    void TearDown() override { H.reset(); }
-
-    TGame& G() { return H->Game(); }
-    TPlayer& P() { return *G().Player; }
 
     // Builds the rooms of a level and enters the room of a slot.
     TLevel& Enter(int32_t level, int32_t slot)
@@ -70,7 +60,6 @@ protected:
         G().FlyingObjects.clear();
         H->NewSounds();
     }
-    TLevel& Room() { return *G().CurrentRoom(); }
     TRoomProgress& Record() { return *Room().Progress(); }
 
     TLevelObjects* Object(const std::string& raw)
@@ -100,22 +89,7 @@ protected:
             if (k.Name == o->DisplayName) return k;
         throw std::runtime_error("not listed");
     }
-    void PressOn(const TLevelObjects* o)
-    {
-        H->Click(qv::Round32(o->X + o->Pattern.W / 2.0), qv::Round32(o->Y + o->Pattern.H / 2.0));
-    }
-    // Ticks until Done holds; the number of ticks, or -1.
-    int TicksUntil(const std::function<bool()>& done, int max = 600)
-    {
-        for (int i = 1; i <= max; ++i) {
-            H->FastTicks(1);
-            if (done()) return i;
-        }
-        return -1;
-    }
-
     qvtest::TempDir Program;
-    std::unique_ptr<TGameHarness> H;
 };
 
 } // namespace

@@ -13,7 +13,7 @@
 using gametest::TGameHarness;
 using screentest::PlaceAt;
 using screentest::TRecording;
-using screentest::Windowed;
+using gametest::Windowed;
 
 namespace {
 

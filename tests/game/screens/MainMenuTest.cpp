@@ -119,7 +119,7 @@ TEST(MainMenu, BatsComeOnlyAfterTenSecondsOfMenuTimeAtOneChanceInFivePerTick)
         ++due;
     }
     for (int t = 1; t < due; ++t) {
-        playtest::ScriptNextDraw(g.Random, 500, 0);
+        gametest::Script(g.Random, {{500, 0}});
         g.MainMenu->Update();
     }
     EXPECT_EQ(g.MainMenu->BatCount(), 0);
@@ -131,7 +131,7 @@ TEST(MainMenu, BatsComeOnlyAfterTenSecondsOfMenuTimeAtOneChanceInFivePerTick)
 
     // Past the pause again, a draw of 100 sends none and one of 99 does.
     g.MainMenu->BatTimer = 10.5;
-    playtest::ScriptNextDraw(g.Random, 500, 100);
+    gametest::Script(g.Random, {{500, 100}});
     g.MainMenu->Update();
     EXPECT_EQ(g.MainMenu->BatCount(), 1);
     EXPECT_GT(g.MainMenu->BatTimer, 10.5);
@@ -208,7 +208,7 @@ TEST(MainMenu, Pictures)
     TGame& g = h.Game();
     playtest::ReadyMenu(h);
     g.MainMenu->BatTimer = 11.0;
-    playtest::ScriptNextDraw(g.Random, 500, 0);
+    gametest::Script(g.Random, {{500, 0}});
     h.Ticks(90);
     h.SaveFrame("main_menu");
     EXPECT_TRUE(gametest::MatchesReference(h.LastFrame(), "main-menu", 0.02));

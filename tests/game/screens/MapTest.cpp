@@ -22,6 +22,7 @@
 
 using gametest::TGameHarness;
 using gametest::Windowed;
+using playtest::OnTheMap;
 namespace n = qv::names;
 
 namespace {
@@ -62,17 +63,6 @@ TPointF ClearPoint(TGame& g, const TMapButton& button, const TMapButton* also = 
     ADD_FAILURE() << "no clear point on " << button.Title << " " << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom
                   << " hit " << (g.GuiEngine->ComponentAt(r.Left + 5, r.Top + 5) ? g.GuiEngine->ComponentAt(r.Left + 5, r.Top + 5)->Name : "none");
     return {};
-}
-
-// The map shown on its own, past any screen change.
-void OnTheMap(TGameHarness& h)
-{
-    TGame& g = h.Game();
-    g.Fade->SetSteady();
-    g.SetTransition(gsNone);
-    g.Map->Show();
-    g.Map->Fade->SetSteady();
-    h.Ticks(1);
 }
 
 } // namespace

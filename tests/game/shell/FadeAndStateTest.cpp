@@ -1,10 +1,13 @@
-// Screen states and fades, on a real game.
-#include "GameHarness.h"
+// Screen states and fades, on a real game, and the changes of screen they
+// drive.
+#include "PlaySupport.h"
+#include "screens/ScreenTestSupport.h"
 
 #include "game/screens/uCaldendar.h"
 #include "game/screens/uExamScreen.h"
 #include "game/screens/uMainMenu.h"
 #include "game/screens/uMap.h"
+#include "game/shell/ShellNames.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 using gametest::TGameHarness;
 using gametest::THarnessOptions;
 using gametest::Windowed;
+namespace n = qv::names;
 
 namespace {
 
@@ -140,4 +144,122 @@ TEST(GameStates, ShowingTheExamScreenFromTheMenuWaitsForTheMenuToFadeOut)
     EXPECT_EQ(g.Transition, gsMainMenu);
     h.Ticks(3);
     EXPECT_EQ(g.Transition, gsNone) << "the menu's 1-s fade-out ended the change";
+}
+
+// The screen being left fades out over the one shown: on the first frame of
+// each change the old screen still covers the new one.
+TEST(GameStates, TheScreenBeingLeftIsDrawnOverTheNewOne)
+{
+    TGameHarness h(Windowed("Anna"));
+    TGame& g = h.Game();
+    g.Player->TutorialStep = -1;
+    // Fractions of the screen that show another picture.
+    auto differs = [](const qv::TPixels& a, const qv::TPixels& b) {
+        return static_cast<double>(gametest::ChangedIn(a, b, {0, 0, 800, 600})) / (800.0 * 600.0);
+    };
+    const struct {
+        const char* what;
+        TGameState left;
+        std::function<void()> before;
+        std::function<void()> change;
+        TGameState shown;
+    } cases[] = {
+        {"the room under the map", gsMap,
+         [&] {
+             g.Fade->SetSteady();
+             g.SetTransition(gsNone);
+             g.Map->Show();
+             g.Map->Fade->SetSteady();
+         },
+         [&] {
+             TLevel& room = *g.Player->LevelFramework->Room(1);
+             const auto* b = dynamic_cast<const TMapButton*>(room.MapButton);
+             h.MoveTo(qv::Round32(b->X + b->Pattern.Width / 2.0), qv::Round32(b->Y + b->Pattern.Height / 2.0));
+             h.Press();
+             h.FastTicks(1);
+             h.Release();
+         },
+         gsRoom},
+        {"the calendar under the exam screen", gsExam,
+         [&] {
+             screentest::PlaceAt(g, 2, false);
+             g.ExamScreen->ShowAfterLevel();
+             g.ExamScreen->StoryDialogs->Clear();
+         },
+         [&] { g.examContinueClick(nullptr, ""); }, gsCalendar},
+        {"the exam screen under the main menu", gsMainMenu, [&] { playtest::ReadyMenu(h); },
+         [&] { g.ExamScreen->Show(); }, gsExam},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        h.Ticks(3);
+        const qv::TPixels old = h.LastFrame();
+        c.change();
+        ASSERT_EQ(g.State, c.shown);
+        ASSERT_EQ(g.Transition, c.left);
+        h.Ticks(1);
+        const qv::TPixels first = h.LastFrame();
+        ASSERT_TRUE(h.RunUntil([&] { return g.Transition == gsNone; }, 300));
+        h.Ticks(1);
+        const qv::TPixels now = h.LastFrame();
+        // The old screen loses its controls (and the exam screen its letters)
+        // while it fades; the rest of it still covers the new one.
+        EXPECT_LT(differs(first, old), 0.2) << "the old screen on top";
+        EXPECT_GT(differs(first, now), 0.5) << "the new one under it";
+    }
+}
+
+TEST(GameStates, TheRoomHasNoLayoutUntilTheMapHasFadedOut)
+{
+    TGameHarness h(Windowed("Anna"));
+    TGame& g = h.Game();
+    g.Player->TutorialStep = -1;
+    g.Fade->SetSteady();
+    g.SetTransition(gsNone);
+    g.Map->Show();
+    g.Map->Fade->SetSteady();
+    h.Ticks(1);
+    TLevel& room = *g.Player->LevelFramework->Room(1);
+    const auto* b = dynamic_cast<const TMapButton*>(room.MapButton);
+    ASSERT_NE(b, nullptr);
+    h.MoveTo(qv::Round32(b->X + b->Pattern.Width / 2.0), qv::Round32(b->Y + b->Pattern.Height / 2.0));
+    h.Press();
+    h.Ticks(1);
+    h.Release();
+    ASSERT_EQ(g.State, gsRoom);
+    int ticks = 0;
+    while (g.Transition != gsNone && ticks < 300) {
+        EXPECT_THROW(g.GuiEngine->FindComponent(n::AllObjectsFoundForm), std::exception) << "tick " << ticks;
+        h.Ticks(1);
+        ++ticks;
+    }
+    EXPECT_TRUE(ticks == 120 || ticks == 121) << ticks << " ticks: the map's 2-s fade-out";
+    EXPECT_NO_THROW(g.GuiEngine->FindComponent(n::AllObjectsFoundForm)) << "the room's layout";
+    EXPECT_NO_THROW(g.GuiEngine->FindComponent(n::GargoyleOk));
+}
+
+TEST(GameStates, EndingAChangeBuildsTheExamScreenOnlyAfterTheMenuTheMapOrNoChange)
+{
+    TGameHarness h(Windowed("Anna"));
+    TGame& g = h.Game();
+    const std::pair<TGameState, bool> cases[] = {
+        {gsMainMenu, true}, {gsMap, true},  {gsNone, true},
+        {gsCalendar, false}, {gsExam, false}, {gsRoom, false},
+    };
+    for (const auto& [left, builds] : cases) {
+        SCOPED_TRACE(left);
+        g.LoadGuiLayout(n::RoomLayout);
+        g.SetState(gsExam);
+        g.Transition = left;
+        g.SetTransition(gsNone);
+        EXPECT_EQ(g.Transition, gsNone);
+        bool built = true;
+        try {
+            g.GuiEngine->FindComponent(n::ExamContinue);
+        } catch (const std::exception&) {
+            built = false;
+        }
+        EXPECT_EQ(built, builds);
+    }
 }

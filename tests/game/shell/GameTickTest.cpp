@@ -1,12 +1,17 @@
 // What the game's tick does in every state: tutorial tips, the rollover
-// sound, the ending and the diploma.
-#include "GameHarness.h"
+// sound, the end of a room, the ending and the diploma.
+#include "PlaySupport.h"
 
+#include "game/rooms/PlayerFile.h"
+#include "game/rooms/uLevel.h"
 #include "game/rooms/uPlayer.h"
 #include "game/screens/UDialogs.h"
 #include "game/screens/uMainMenu.h"
 #include "game/shell/ShellNames.h"
+#include "game/shell/GuiLookup.h"
+#include "game/shell/HandlerNames.h"
 #include "gui/QVControls.h"
+#include "platform/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +20,8 @@
 using gametest::TGameHarness;
 using gametest::THarnessOptions;
 using gametest::Windowed;
+namespace n = qv::names;
 
-namespace {
-
-
-int Count(const std::vector<std::string>& v, const std::string& s) { return static_cast<int>(std::count(v.begin(), v.end(), s)); }
-
-} // namespace
 
 TEST(GameTick, TutorialTipsWaitForAProfile)
 {
@@ -71,13 +71,76 @@ TEST(GameTick, RolloverSoundsOncePerButtonEntered)
     auto visit = [&](int32_t x, int32_t y) {
         h.MoveTo(x, y);
         h.Ticks(1);
-        return Count(h.NewSounds(), qv::names::RolloverSound);
+        return playtest::Count(h.NewSounds(), qv::names::RolloverSound);
     };
     EXPECT_EQ(visit((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), 1);
     EXPECT_EQ(visit(10, 10), 0) << "a label";
     EXPECT_EQ(visit((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), 0) << "back from the label: silent";
     EXPECT_EQ(visit(799, 599), 0) << "nothing hovered";
     EXPECT_EQ(visit((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2), 1) << "from nowhere: again";
+}
+
+namespace {
+
+// A room whose objects are all found, nothing in flight, and no save of
+// the profile yet: where it is saved.
+std::filesystem::path EmptyRoom(TGameHarness& h)
+{
+    TGame& g = h.Game();
+    g.Player->TutorialStep = -1;
+    playtest::InARoom(h);
+    for (TRoomObjectProgress& o : g.CurrentRoom()->Progress()->Objects) o.Found = o.Count;
+    g.FlyingObjects.clear();
+    g.AllFoundTimer = 0.0;
+    const auto save = h.UserFolder() / "save" / (g.Player->Name + ".sav");
+    std::filesystem::remove(save);
+    return save;
+}
+
+} // namespace
+
+TEST(GameTick, AnEmptyRoomSavesAndShowsItsFormOnTheFirstTickPastOneAndAHalfSeconds)
+{
+    TGameHarness h(Windowed("Anna"));
+    TGame& g = h.Game();
+    const auto save = EmptyRoom(h);
+    h.FastTicks(30);
+    const double half = g.AllFoundTimer;
+    EXPECT_NEAR(half, 0.5, 1e-9);
+
+    // An open pop-up form holds the clock.
+    g.PopupForms->SetFormName(n::GargoyleForm);
+    h.FastTicks(60);
+    EXPECT_EQ(g.AllFoundTimer, half);
+    g.PopupForms->SetFormName("");
+
+    int ticks = 30;
+    while (g.PopupForms->FormName != n::AllObjectsFoundForm && ticks < 300) {
+        EXPECT_FALSE(std::filesystem::exists(save)) << "tick " << ticks << ": saved only as the form opens";
+        h.FastTicks(1);
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 91) << "1.5 s is 90 ticks: the form waits for the tick past it";
+    const auto saved = qv::ReadFile(save);
+    ASSERT_TRUE(saved) << "the profile is saved with the form";
+    const TSaveRecord record = qv::SaveFromBytes(*saved);
+    for (const TRoomObjectProgress& o : record.Levels[0].Rooms[size_t(g.Player->LevelFramework->Current - 1)].Objects)
+        EXPECT_EQ(o.Found, o.Count) << o.Name;
+    EXPECT_TRUE(qv::Control<TQVCustomButton>(*g.GuiEngine, n::AllObjectsOk).Enabled);
+}
+
+TEST(GameTick, TimeRunningOutWinsOverAnEmptyRoomInTheSameTick)
+{
+    TGameHarness h(Windowed("Anna"));
+    TGame& g = h.Game();
+    const auto save = EmptyRoom(h);
+    g.AllFoundTimer = 1.5; // past it with this tick
+    g.Player->TimeLeft = 0.0f;
+    qv::Control<TQVCustomButton>(*g.GuiEngine, n::AllObjectsOk).Enabled = false;
+    h.FastTicks(1);
+    EXPECT_EQ(g.PopupForms->FormName, n::TimeOverForm);
+    EXPECT_FALSE(std::filesystem::exists(save));
+    EXPECT_FALSE(qv::Control<TQVCustomButton>(*g.GuiEngine, n::AllObjectsOk).Enabled);
 }
 
 TEST(GameTick, TheDiplomaWaitsForAPressAndLeadsToTheCredits)

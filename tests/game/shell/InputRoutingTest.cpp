@@ -118,10 +118,7 @@ TEST(InputRouting, EscLeavesARoomForTheMapOnlyWhenNothingIsUnderway)
         {"a form open", false, 0, false, 0, gsNone, true, false},
     };
     for (const auto& c : cases) {
-        g.Fade->SetSteady();
-        g.SetTransition(gsNone);
-        g.SetState(gsRoom);
-        g.LoadGuiLayout(n::RoomLayout);
+        playtest::InARoom(h);
         if (c.flying) g.FlyingObjects.push_back(nullptr); // only counted here
         g.Gargoyle->State = c.gargoyle;
         if (c.story) g.StoryDialogs->LoadDialog(n::TipDialogs[0]);
@@ -150,31 +147,47 @@ TEST(InputRouting, RapidPressesInARoomCountToTheGargoylesWarning)
 {
     TGameHarness h(Windowed("Anna"));
     TGame& g = h.Game();
-    g.Fade->SetSteady();
-    g.SetTransition(gsNone);
-    g.SetState(gsRoom);
-    g.LoadGuiLayout(n::RoomLayout);
+    playtest::InARoom(h);
     ASSERT_GT(g.CurrentRoom()->Remaining(), 1);
+    TRoomProgress& list = *g.CurrentRoom()->Progress();
+    const TRoomProgress full = list;
+    // Only Left objects of the room still to find (-1: as it is).
+    auto leave = [&](int32_t left) {
+        list = full;
+        if (left < 0) return;
+        for (TRoomObjectProgress& o : list.Objects) {
+            const int32_t keep = std::min(left, o.Count);
+            o.Found = o.Count - keep;
+            left -= keep;
+        }
+    };
     const struct {
         const char* what;
         float gap;
         int32_t count;
         bool flying;
         int32_t gargoyle;
+        int32_t left;
         int32_t countAfter;
         const char* sound;
         bool warns;
     } cases[] = {
-        {"a first quick press", 1.0f, 0, false, 0, 1, "wrong_click_1.ogg", false},
-        {"a third", 1.0f, 2, false, 0, 3, "wrong_click_3.ogg", false},
-        {"the fourth", 1.0f, 3, false, 0, 0, nullptr, true},
-        {"the fourth, the gargoyle at work", 1.0f, 3, false, 1, 0, nullptr, false},
-        {"a slow press", 2.0f, 2, false, 0, 0, nullptr, false},
-        {"exactly 1.3 s", 1.3f, 2, false, 0, 2, nullptr, false},
-        {"an object flying", 1.0f, 2, true, 0, 2, nullptr, false},
+        {"a first quick press", 1.0f, 0, false, 0, -1, 1, "wrong_click_1.ogg", false},
+        {"a second", 1.0f, 1, false, 0, -1, 2, "wrong_click_2.ogg", false},
+        {"a third", 1.0f, 2, false, 0, -1, 3, "wrong_click_3.ogg", false},
+        {"the fourth", 1.0f, 3, false, 0, -1, 0, nullptr, true},
+        {"the fourth, the gargoyle at work", 1.0f, 3, false, 1, -1, 0, nullptr, false},
+        {"a slow press", 2.0f, 2, false, 0, -1, 0, nullptr, false},
+        {"exactly 1.3 s", 1.3f, 2, false, 0, -1, 2, nullptr, false},
+        {"an object flying", 1.0f, 2, true, 0, -1, 2, nullptr, false},
+        // Cleared, then counted afresh.
+        {"nothing left to find", 1.0f, 2, false, 0, 0, 1, "wrong_click_1.ogg", false},
+        {"the last one left is flying", 1.0f, 2, true, 0, 1, 0, nullptr, false},
+        {"one of two left is flying", 1.0f, 2, true, 0, 2, 2, nullptr, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        leave(c.left);
         g.WrongClicks = c.count;
         g.ClickTimer = c.gap;
         if (c.flying) g.FlyingObjects.push_back(nullptr); // only counted here
@@ -195,6 +208,7 @@ TEST(InputRouting, RapidPressesInARoomCountToTheGargoylesWarning)
         g.FlyingObjects.clear();
         g.Gargoyle->State = 0;
     }
+    leave(-1);
 
     // Through the form: presses while a form is open or the map still fades
     // out are not looked at.

@@ -1,7 +1,10 @@
 // The main form's mouse and keys as they reach the game.
-#include "GameHarness.h"
+#include "PlaySupport.h"
 
+#include "game/minigames/MinigameNames.h"
 #include "game/rooms/uPlayer.h"
+#include "game/shell/GuiLookup.h"
+#include "game/shell/HandlerNames.h"
 #include "game/screens/uMainMenu.h"
 #include "game/shell/ufm_error.h"
 #include "gui/QVComponents.h"
@@ -65,6 +68,61 @@ TEST(Input, TheAccessCodeSwitchesDebugModeAndItsKeysAct)
     EXPECT_NE(g.State, gsEnding) << "the ending key needs debug mode";
     h.Type("*wizop*end");
     EXPECT_EQ(g.State, gsEnding);
+}
+
+TEST(Input, TheDebugKeysActEachInItsStates)
+{
+    namespace n = qv::names;
+    TGameHarness h(Windowed("Anna"));
+    TGame& g = h.Game();
+    g.Player->CurrentLevel = 9;
+    h.Type("*wizop*");
+    ASSERT_TRUE(g.DebugMode);
+    auto inWordGame = [&] {
+        g.Minigame1->Start();
+        ASSERT_EQ(g.State, gsMinigame1);
+    };
+    const struct {
+        const char* key;
+        std::function<void()> before;
+        std::function<void()> check;
+    } cases[] = {
+        {"n", [&] { playtest::OnTheMap(h); qv::SetEnabled(*g.GuiEngine, n::PeriodCompletedOk, false); },
+         [&] {
+             EXPECT_EQ(g.PopupForms->FormName, n::PeriodCompletedForm);
+             EXPECT_TRUE(qv::Control<TQVCustomButton>(*g.GuiEngine, n::PeriodCompletedOk).Enabled);
+         }},
+        {"n", [&] { playtest::InARoom(h); }, [&] { EXPECT_FALSE(g.PopupForms->IsBusy()) << "only on the map"; }},
+        {"m", inWordGame, [&] { EXPECT_EQ(g.PopupForms->FormName, n::MinigameCompletedForm); }},
+        {"m", [&] { playtest::OnTheMap(h); }, [&] { EXPECT_FALSE(g.PopupForms->IsBusy()) << "only in a mini-game"; }},
+        {"-",
+         [&] {
+             inWordGame();
+             g.Minigame1->WordList = {"owl", "bat"};
+             g.Player->TimeLeft = 500.0f;
+         },
+         [&] {
+             EXPECT_EQ(g.Player->TimeLeft, 400.0f);
+             EXPECT_EQ(g.Minigame1->WordList, std::vector<std::string>{"bat"}) << "the first word to spell goes";
+         }},
+        {"-",
+         [&] {
+             playtest::OnTheMap(h);
+             g.Minigame1->WordList.clear();
+             g.Player->TimeLeft = 500.0f;
+         },
+         [&] { EXPECT_EQ(g.Player->TimeLeft, 400.0f) << "in any state"; }},
+        {"+", [&] { g.Player->TimeLeft = 500.0f; }, [&] { EXPECT_EQ(g.Player->TimeLeft, 600.0f); }},
+        {"1", [&] { playtest::OnTheMap(h); }, [&] { EXPECT_EQ(g.State, gsMinigame1); }},
+        {"2", [&] { playtest::OnTheMap(h); }, [&] { EXPECT_EQ(g.State, gsMinigame2); }},
+    };
+    for (const auto& c : cases) {
+        g.PopupForms->CloseForm();
+        c.before();
+        SCOPED_TRACE(std::string("key ") + c.key + " in state " + std::to_string(g.State));
+        h.Type(c.key);
+        c.check();
+    }
 }
 
 TEST(Input, PressesSetTheButtonFlagAndReachTheGuiOnlyWhenNoChangeRuns)

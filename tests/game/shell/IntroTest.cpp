@@ -22,14 +22,21 @@ TEST(Intro, PlaysTheFairyTheLogoAndTheSplashIntoTheMainMenu)
     // The fairy flies in; nothing else moves until it has arrived.
     ASSERT_TRUE(h.RunUntil([&] { return g.FairyArrived; }, 60 * 20));
     const uint64_t arrived = g.Ticks;
+    // The logo's fade starts with the tick after the arrival.
+    EXPECT_EQ(g.Fade->State, fsFadeIn);
+    EXPECT_EQ(g.Fade->Elapsed, 0.0);
+    EXPECT_EQ(g.FadeAlpha(), 0);
     EXPECT_EQ(g.LogoFrame, 0);
+    EXPECT_EQ(g.LogoTimer, 0.0);
     h.SaveFrame("intro-fairy-arrives");
 
     // The logo: frames every 4 ticks once it shows, frame 4 for 121 ticks.
     std::map<int32_t, int> frameTicks;
     uint64_t splashAt = 0;
+    uint64_t logoStarts = 0;
     while (g.State == gsIntro && g.Ticks < arrived + 60 * 20) {
         h.Ticks(1);
+        if (!logoStarts && (g.LogoTimer > 0.0 || g.LogoFrame > 0)) logoStarts = g.Ticks - arrived;
         if (g.State == gsIntro) ++frameTicks[g.LogoFrame];
         else splashAt = g.Ticks;
         if (g.LogoFrame == 4 && frameTicks[4] == 60) {
@@ -39,6 +46,8 @@ TEST(Intro, PlaysTheFairyTheLogoAndTheSplashIntoTheMainMenu)
         if (g.DustDone && frameTicks[4] == 20) h.SaveFrame("intro-dust");
     }
     ASSERT_EQ(g.State, gsSplash);
+    // Its 3-s fade-in reads 49.58 after 35 ticks, 50 to the nearest integer.
+    EXPECT_EQ(logoStarts, 35u) << "the logo starts at opacity 50";
     for (int32_t f : {1, 2, 3, 5, 6, 7, 8, 9}) EXPECT_EQ(frameTicks[f], 4) << "frame " << f;
     EXPECT_EQ(frameTicks[4], 121);
     EXPECT_GT(frameTicks[10], 0) << "the last frame stays to the end";

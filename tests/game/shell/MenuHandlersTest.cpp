@@ -164,6 +164,32 @@ TEST(Profiles, ANewNameMakesAProfileAKnownOneAsksAgainAndAnEmptyOneIsRefused)
     EXPECT_NE(std::string(log->begin(), log->end()).find("Kim"), std::string::npos);
 }
 
+TEST(Profiles, CancellingANewNameReturnsToTheListWhoseEnterChoosesAgain)
+{
+    TGameHarness h(Windowed("Anna"));
+    TGame& g = h.Game();
+    PutProfiles(h, {});
+    ASSERT_TRUE(g.Player->SaveToFile());
+    qv::ForgetFolderListings();
+    playtest::ReadyMenu(h);
+    OpenPlayerList(h);
+    ASSERT_TRUE(PressButton(h, n::NewPlayerHandler));
+    playtest::SettleForms(h);
+    ASSERT_EQ(g.PopupForms->FormName, n::NewPlayerForm);
+    h.Type("Zed");
+    h.NewSounds();
+    ASSERT_TRUE(PressButton(h, n::YourNameCancelHandler));
+    EXPECT_EQ(g.PopupForms->FormName, n::SelectUserForm);
+    EXPECT_EQ(playtest::Count(h.NewSounds(), n::ClickSound), 1) << "the list's click";
+    EXPECT_EQ(Control<TQVListBox>(g, n::PlayerList).Items, (std::vector<std::string>{"Anna", ""}));
+    EXPECT_FALSE(fs::exists(SaveFolder(h) / "Zed.sav"));
+    playtest::SettleForms(h);
+    h.KeyDown(13); // chooses the selected profile
+    h.KeyUp(13);
+    EXPECT_FALSE(g.PopupForms->IsBusy());
+    EXPECT_EQ(g.Player->Name, "Anna");
+}
+
 TEST(Profiles, ErasingAsksFirstEnterCancelsAndTheProfileInPlayStays)
 {
     TGameHarness h(Windowed("Anna"));

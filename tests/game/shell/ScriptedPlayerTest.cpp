@@ -5,33 +5,23 @@
 
 #include "game/rooms/PlayerFile.h"
 #include "game/rooms/uLevel.h"
-#include "game/rooms/uLevelObjects.h"
 #include "game/rooms/uPlayer.h"
 #include "game/screens/ScreenNames.h"
-#include "game/screens/uCaldendar.h"
 #include "game/screens/UDialogs.h"
 #include "game/screens/uExamScreen.h"
 #include "game/screens/uMap.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/HandlerNames.h"
-#include "engine/GfxSpriteGeometry.h"
 #include "gui/QVControls.h"
 #include "platform/Files.h"
-#include "platform/Numbers.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
-#include <optional>
-#include <set>
 
 using gametest::TGameHarness;
-using playtest::FindEverything;
-using playtest::HeldPress;
 using playtest::PressButton;
 using playtest::PressRow;
-using playtest::ReadStory;
 namespace fs = std::filesystem;
 namespace n = qv::names;
 
@@ -58,11 +48,8 @@ TEST(ScriptedPlayer, PlaysTheFirstLevelFromAFreshInstallAndKeepsItsProfilesAndOp
     {
         TGameHarness h; // a fresh install
         TGame& g = h.Game();
-        ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && g.PopupForms->FormName == n::NewPlayerForm; }, 60 * 40, false));
-        playtest::SettleForms(h);
-        h.Type("Merlin");
-        h.KeyDown(13);
-        h.KeyUp(13);
+        playtest::NameTheFirstPlayer(h, "Merlin");
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(g.Player->Name, "Merlin");
         EXPECT_TRUE(fs::is_regular_file(h.UserFolder() / "save" / "Merlin.sav"));
         EXPECT_EQ(SettingsIn(h.UserFolder()).GetPlayerName(), "Merlin");
@@ -71,48 +58,19 @@ TEST(ScriptedPlayer, PlaysTheFirstLevelFromAFreshInstallAndKeepsItsProfilesAndOp
 
         // Play: the exam screen's story, then the calendar, then the map.
         ASSERT_TRUE(PressButton(h, n::PlayHandler));
-        ASSERT_TRUE(h.RunUntil([&] { return g.State == gsExam && g.Transition == gsNone; }, 300, false));
-        ASSERT_TRUE(ReadStory(h, [&] { return g.ExamScreen->StoryDialogs->IsRunning(); }, 100, 450));
-        ASSERT_TRUE(h.RunUntil([&] { return g.GuiEngine->FindComponent(n::ExamContinue)->Visible; }, 600, false));
-        h.Ticks(1);
-        playtest::ClickOn(h, n::ExamContinue);
-        ASSERT_EQ(g.State, gsCalendar);
-        for (int i = 0; i < 60 * 20 && g.State == gsCalendar; i += 30) {
-            HeldPress(h, 400, 300);
-            h.Ticks(28);
-        }
-        ASSERT_EQ(g.State, gsMap);
-        ASSERT_TRUE(h.RunUntil([&] { return g.Transition == gsNone; }, 300, false));
+        playtest::ExamToMap(h);
+        ASSERT_FALSE(HasFatalFailure());
         h.Ticks(1);
         h.SaveFrame("player-map");
 
         // Every room of the level from its button on the map.
-        TLevelFramework& rooms = *g.Player->LevelFramework;
-        const int32_t count = rooms.RoomCount();
-        ASSERT_GE(count, 3);
-        for (int32_t slot = 1; slot <= count; ++slot) {
-            SCOPED_TRACE(slot);
-            TLevel& room = *rooms.Room(slot);
-            auto* button = dynamic_cast<TMapButton*>(room.MapButton);
-            ASSERT_NE(button, nullptr);
-            ASSERT_EQ(g.State, gsMap);
-            HeldPress(h, qv::Round32(button->X + button->Pattern.Width / 2.0),
-                      qv::Round32(button->Y + button->Pattern.Height / 2.0));
-            ASSERT_EQ(g.State, gsRoom);
-            ASSERT_EQ(g.CurrentRoom(), &room);
-            ASSERT_TRUE(h.RunUntil([&] { return g.Transition == gsNone; }, 300, false));
-            if (slot == 1) {
-                h.Ticks(1);
-                h.SaveFrame("player-room");
-            }
-            FindEverything(h, room);
-            ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::AllObjectsFoundForm && !g.PopupForms->Opening; },
-                                   600, false));
-            ASSERT_TRUE(PressButton(h, n::AllObjectsFoundHandler));
-            ASSERT_EQ(g.State, gsMap);
-        }
-        ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::PeriodCompletedForm && !g.PopupForms->Opening; },
-                               600, false));
+        ASSERT_GE(g.Player->LevelFramework->RoomCount(), 3);
+        playtest::PlayRooms(h, [&](int32_t slot) {
+            if (slot != 1) return;
+            h.Ticks(1);
+            h.SaveFrame("player-room");
+        });
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(PressButton(h, n::PeriodCompletedOkHandler));
         EXPECT_EQ(g.Player->CurrentLevel, 2);
         EXPECT_EQ(g.State, gsExam);
@@ -121,11 +79,8 @@ TEST(ScriptedPlayer, PlaysTheFirstLevelFromAFreshInstallAndKeepsItsProfilesAndOp
         EXPECT_GT(saved.Levels[0].TimeLeftAtEnd, 0);
 
         // Back to the menu: a second profile, made and erased.
-        ASSERT_TRUE(ReadStory(h, [&] { return g.ExamScreen->StoryDialogs->IsRunning(); }, 100, 450));
-        ASSERT_TRUE(h.RunUntil([&] { return g.GuiEngine->FindComponent(n::ExamMainMenu)->Visible; }, 600, false));
-        h.Ticks(1);
-        playtest::ClickOn(h, n::ExamMainMenu);
-        ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && !g.PopupForms->IsBusy(); }, 300, false));
+        playtest::ExamToMenu(h);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(PressButton(h, n::ChangePlayerHandler));
         playtest::SettleForms(h);
         h.Ticks(1);

@@ -25,7 +25,10 @@
 #include <vector>
 
 using gametest::TGameHarness;
+using playtest::EnterRoom;
+using playtest::ExamToMap;
 using playtest::HeldPress;
+using playtest::PlayRooms;
 using playtest::PressButton;
 using playtest::ReadStory;
 namespace n = qv::names;
@@ -44,60 +47,6 @@ TSaveRecord SavedGame(TGameHarness& h)
     return qv::SaveFromBytes(*data);
 }
 
-// From the exam screen, through its story and the calendar, to the map of
-// the level in play; a level played again skips the calendar.
-void ExamToMap(TGameHarness& h, bool calendar = true)
-{
-    TGame& g = h.Game();
-    ASSERT_TRUE(h.RunUntil([&] { return g.State == gsExam && g.Transition == gsNone; }, 600, false));
-    ASSERT_TRUE(ReadStory(h, [&] { return g.ExamScreen->StoryDialogs->IsRunning(); }, 100, 450));
-    ASSERT_TRUE(h.RunUntil([&] { return g.GuiEngine->FindComponent(n::ExamContinue)->Visible; }, 600, false));
-    h.Ticks(1);
-    playtest::ClickOn(h, n::ExamContinue);
-    ASSERT_EQ(g.State, calendar ? gsCalendar : gsMap);
-    for (int i = 0; i < 60 * 20 && g.State == gsCalendar; i += 30) {
-        HeldPress(h, 400, 300);
-        h.Ticks(28);
-    }
-    ASSERT_EQ(g.State, gsMap);
-    ASSERT_TRUE(h.RunUntil([&] { return g.Transition == gsNone; }, 300, false));
-}
-
-void EnterRoom(TGameHarness& h, int32_t slot)
-{
-    TGame& g = h.Game();
-    TLevel& room = *g.Player->LevelFramework->Room(slot);
-    auto* button = dynamic_cast<TMapButton*>(room.MapButton);
-    ASSERT_NE(button, nullptr);
-    ASSERT_EQ(g.State, gsMap);
-    HeldPress(h, qv::Round32(button->X + button->Pattern.Width / 2.0), qv::Round32(button->Y + button->Pattern.Height / 2.0));
-    ASSERT_EQ(g.State, gsRoom);
-    ASSERT_EQ(g.CurrentRoom(), &room);
-    ASSERT_TRUE(h.RunUntil([&] { return g.Transition == gsNone; }, 300, false));
-}
-
-// Every room of the level from its button on the map, up to the form that
-// ends the level.
-void PlayRooms(TGameHarness& h)
-{
-    TGame& g = h.Game();
-    TLevelFramework& rooms = *g.Player->LevelFramework;
-    const int32_t count = rooms.RoomCount();
-    ASSERT_GE(count, 1);
-    for (int32_t slot = 1; slot <= count; ++slot) {
-        SCOPED_TRACE(slot);
-        EnterRoom(h, slot);
-        if (::testing::Test::HasFatalFailure()) return;
-        playtest::FindEverything(h, *rooms.Room(slot));
-        ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::AllObjectsFoundForm && !g.PopupForms->Opening; },
-                               600, false));
-        ASSERT_TRUE(PressButton(h, n::AllObjectsFoundHandler));
-        ASSERT_EQ(g.State, gsMap);
-    }
-    ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::PeriodCompletedForm && !g.PopupForms->Opening; },
-                           600, false));
-}
-
 // Reads a mini-game's story, as a player does before and after it.
 void ReadMinigameStory(TGameHarness& h, TDialogsFramework& story)
 {
@@ -106,11 +55,8 @@ void ReadMinigameStory(TGameHarness& h, TDialogsFramework& story)
 
 void FinishMinigame(TGameHarness& h, TMinigameFrameWork& mg)
 {
-    TGame& g = h.Game();
-    ASSERT_TRUE(h.RunUntil([&] { return mg.Completed; }, 400, false));
-    ReadMinigameStory(h, *mg.StoryDialogs);
-    ASSERT_TRUE(h.RunUntil([&] { return g.PopupForms->FormName == n::MinigameCompletedForm; }, 60, false));
-    playtest::SettleForms(h);
+    playtest::ReachMinigameReward(h, mg);
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
     ASSERT_TRUE(PressButton(h, n::MinigameOkHandler));
 }
 
@@ -167,11 +113,8 @@ TEST(WholeGame, AFreshInstallIsPlayedByPressesToTheDiplomaTheBestTimesAndTheCred
 {
     TGameHarness h; // a fresh install
     TGame& g = h.Game();
-    ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && g.PopupForms->FormName == n::NewPlayerForm; }, 60 * 40, false));
-    playtest::SettleForms(h);
-    h.Type(Name);
-    h.KeyDown(13);
-    h.KeyUp(13);
+    playtest::NameTheFirstPlayer(h, Name);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(g.Player->Name, Name);
     ASSERT_TRUE(PressButton(h, n::PlayHandler));
     ExamToMap(h);
@@ -219,12 +162,8 @@ TEST(WholeGame, AFreshInstallIsPlayedByPressesToTheDiplomaTheBestTimesAndTheCred
 
         if (level == 12) {
             // To the menu, and the profile chosen again: the game goes on from its file.
-            ASSERT_TRUE(h.RunUntil([&] { return g.State == gsExam && g.Transition == gsNone; }, 600, false));
-            ASSERT_TRUE(ReadStory(h, [&] { return g.ExamScreen->StoryDialogs->IsRunning(); }, 100, 450));
-            ASSERT_TRUE(h.RunUntil([&] { return g.GuiEngine->FindComponent(n::ExamMainMenu)->Visible; }, 600, false));
-            h.Ticks(1);
-            playtest::ClickOn(h, n::ExamMainMenu);
-            ASSERT_TRUE(h.RunUntil([&] { return g.MenuReady() && !g.PopupForms->IsBusy(); }, 300, false));
+            playtest::ExamToMenu(h);
+            ASSERT_FALSE(HasFatalFailure());
             ASSERT_TRUE(PressButton(h, n::ChangePlayerHandler));
             playtest::SettleForms(h);
             playtest::PressRow(h, n::PlayerList, 0);
