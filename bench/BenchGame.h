@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/GfxDevice.h"
+#include "platform/Log.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,8 @@ inline int WithGame(const std::function<void(TGame&)>& Run)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The game's info lines would bury the measurements; its warnings and errors still show.
+    qv::SetLogLevel(qv::LogLevel::Warning);
     const char* folder = std::getenv("QV_GAME_DIR");
     qv::SetProgramFolder(folder && *folder ? folder : QV_BENCH_GAME_DIR);
     char tmpl[] = "/tmp/quorvale-bench-XXXXXX";

@@ -155,139 +155,43 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
 
 // ---- the school on its hill ----
 
-struct TCastle {
-    cairo_t* C;
-    double Cx, Base, S;
-    TColour Body, Shade, Rim, Window, WindowGlow;
-    qv::TRandom& Rnd;
-
-    double X(double u) const { return Cx + u * S; }
-    double Y(double v) const { return Base - v * S; }
-
-    void SetBody(double l, double r, double dark = 1.0) const
-    {
-        cairo_pattern_t* g = cairo_pattern_create_linear(l, 0, r, 0);
-        Stops(C, g, {{0, Body.Mix(Rim, 0.25).Scaled(dark)}, {0.45, Body.Scaled(dark)}, {1, Shade.Scaled(dark)}});
-    }
-    void Block(double u, double width, double height, bool crenels) const
-    {
-        const double l = X(u - width / 2), r = X(u + width / 2), top = Y(height);
-        cairo_move_to(C, l, Base + 4);
-        cairo_line_to(C, l, top);
-        if (crenels) {
-            const int count = std::max(2, static_cast<int>(width / 11));
-            const double step = (r - l) / (2 * count - 1);
-            for (int i = 0; i < 2 * count - 1; ++i) {
-                const double y = i % 2 == 0 ? top - 6 * S : top;
-                cairo_line_to(C, l + i * step, y);
-                cairo_line_to(C, l + (i + 1) * step, y);
-            }
-        }
-        cairo_line_to(C, r, top);
-        cairo_line_to(C, r, Base + 4);
-        cairo_close_path(C);
-        SetBody(l, r);
-        cairo_fill(C);
-        cairo_move_to(C, l + 0.7, top);
-        cairo_line_to(C, l + 0.7, Base);
-        SetColour(C, Rim.WithAlpha(0.55));
-        cairo_set_line_width(C, 1.3 * S);
-        cairo_stroke(C);
-    }
-    void Cone(double u, double width, double height, double roof) const
-    {
-        const double l = X(u - width / 2 - 4), r = X(u + width / 2 + 4), base = Y(height), tip = Y(height + roof), x = X(u);
-        cairo_rectangle(C, l, base - 3 * S, r - l, 5 * S);
-        SetBody(l, r, 0.8);
-        cairo_fill(C);
-        cairo_move_to(C, l, base - 2 * S);
-        cairo_curve_to(C, l + (x - l) * 0.55, base - roof * S * 0.3, x - S, tip + roof * S * 0.3, x, tip);
-        cairo_curve_to(C, x + S, tip + roof * S * 0.3, r - (r - x) * 0.55, base - roof * S * 0.3, r, base - 2 * S);
-        cairo_close_path(C);
-        SetBody(l, r, 0.7);
-        cairo_fill(C);
-        cairo_move_to(C, l, base - 2 * S);
-        cairo_curve_to(C, l + (x - l) * 0.55, base - roof * S * 0.3, x - S, tip + roof * S * 0.3, x, tip);
-        SetColour(C, Rim.WithAlpha(0.5));
-        cairo_set_line_width(C, 1.2 * S);
-        cairo_stroke(C);
-        cairo_move_to(C, x, tip);
-        cairo_line_to(C, x, tip - 11 * S);
-        SetColour(C, Shade);
-        cairo_set_line_width(C, 1.4 * S);
-        cairo_stroke(C);
-        // A pennant streaming east.
-        const double fy = tip - 11 * S, fl = 13 * S;
-        cairo_move_to(C, x, fy);
-        cairo_curve_to(C, x + fl * 0.4, fy - 2 * S, x + fl * 0.7, fy + 3 * S, x + fl, fy + 2 * S);
-        cairo_line_to(C, x, fy + 5 * S);
-        cairo_close_path(C);
-        SetColour(C, Shade.Mix(Window, 0.15));
-        cairo_fill(C);
-    }
-    void Win(double u, double v, bool lit, double scale = 1) const
-    {
-        const double w = 6 * S * scale, h = 11 * S * scale, x = X(u) - w / 2, y = Y(v);
-        if (lit) Glow(C, x + w / 2, y + h / 2, 12 * S * scale, WindowGlow);
-        cairo_move_to(C, x, y + h);
-        cairo_line_to(C, x, y + w / 2);
-        cairo_arc(C, x + w / 2, y + w / 2, w / 2, Pi, 2 * Pi);
-        cairo_line_to(C, x + w, y + h);
-        cairo_close_path(C);
-        if (lit)
-            Vertical(C, y, y + h, {{0, Window.Mix(TColour{1, 1, 0.85, 1}, 0.5)}, {1, Window}});
-        else
-            SetColour(C, Shade.Scaled(0.55));
-        cairo_fill(C);
-    }
-    void Windows(double u, double width, double from, double to, double lit) const
-    {
-        const int columns = width >= 40 ? 2 : 1;
-        for (double v = to - 22; v > from + 14; v -= 36)
-            for (int k = 0; k < columns; ++k)
-                Win(columns == 1 ? u : u + (k == 0 ? -width * 0.22 : width * 0.22), v, Rnd.RandomFloat() < lit);
-    }
-    void Paint() const
-    {
-        struct TTower {
-            double U, Width, Height, Roof;
-        };
-        const TTower back[] = {{-128, 30, 150, 46}, {130, 28, 132, 40}};
-        const TTower front[] = {{-96, 38, 204, 62}, {100, 42, 214, 66}};
-        for (const TTower& t : back) {
-            Block(t.U, t.Width, t.Height, false);
-            Cone(t.U, t.Width, t.Height, t.Roof);
-            Windows(t.U, t.Width, 70, t.Height, 0.5);
-        }
-        Block(-88, 74, 82, true);
-        Block(92, 74, 74, true);
-        for (double u : {-104.0, -76.0, 80.0, 104.0}) Win(u, 42, Rnd.RandomFloat() < 0.5, 0.7);
-        Block(0, 112, 172, true);
-        for (double u : {-54.0, 54.0}) {
-            Block(u, 16, 198, false);
-            Cone(u, 16, 198, 24);
-        }
-        Block(0, 40, 252, false);
-        Cone(0, 40, 252, 72);
-        Windows(0, 40, 172, 252, 0.9);
-        for (double v : {146.0, 110.0})
-            for (double u : {-34.0, -12.0, 12.0, 34.0}) Win(u, v, Rnd.RandomFloat() < 0.75);
-        Win(0, 72, true, 1.8);
-        const double gw = 28 * S, gx = X(0) - gw / 2, gy = Y(34);
-        Glow(C, X(0), Y(12), 34 * S, WindowGlow);
-        cairo_move_to(C, gx, Base + 3);
-        cairo_line_to(C, gx, gy + gw / 2);
-        cairo_arc(C, gx + gw / 2, gy + gw / 2, gw / 2, Pi, 2 * Pi);
-        cairo_line_to(C, gx + gw, Base + 3);
-        cairo_close_path(C);
-        Vertical(C, gy, Base, {{0, Window.Scaled(0.8)}, {1, Window.Mix(TColour{1, 1, 0.8, 1}, 0.4)}});
-        cairo_fill(C);
-        for (const TTower& t : front) {
-            Block(t.U, t.Width, t.Height, false);
-            Cone(t.U, t.Width, t.Height, t.Roof);
-            Windows(t.U, t.Width, 56, t.Height, 0.7);
-        }
-    }
+// The school as the menu's backdrop shows it: smaller and plainer than the
+// splash's, moonlit from the left.
+constexpr TCastlePlan MenuCastle{
+    .Back = {{{-128, 30, 150, 46}, {130, 28, 132, 40}}},
+    .Front = {{{-96, 38, 204, 62}, {100, 42, 214, 66}}},
+    .BackWindowsFrom = 70,
+    .FrontWindowsFrom = 56,
+    .Walls = {{{-88, 74, 82, 0}, {92, 74, 74, 0}}},
+    .Slits = {-104, -76, 80, 104},
+    .SlitsV = 42,
+    .SlitsLit = 0.5,
+    .Keep = {0, 112, 172, 0},
+    .Turrets = {54, 16, 198, 24},
+    .Spire = {0, 40, 252, 72},
+    .SpireWindowsFrom = 172,
+    .KeepRows = {146, 110},
+    .KeepColumns = {-34, -12, 12, 34},
+    .GreatWindowV = 72,
+    .GreatWindowScale = 1.8,
+    .GateWidth = 28,
+    .GateTop = 34,
+    .GateGlowV = 12,
+    .GateBars = false,
+    .Banners = {},
+    .Footing = 4,
+    .GateFooting = 3,
+    .RimMix = 0.25,
+    .RimInset = 0.7,
+    .RoofShade = 0.7,
+    .RimBendsToLight = true,
+    .Finial = 11,
+    .FlutteringFlags = false,
+    .WindowGlow = 12,
+    .DarkWindow = 0.55,
+    .TwoColumnsFrom = 40,
+    .RowsFrom = 14,
+    .RowStep = 36,
 };
 
 TPixels PaintCastle(const TSource& src, const json& cell, const TPalette& pal, int w, int h)
@@ -319,9 +223,9 @@ TPixels PaintCastle(const TSource& src, const json& cell, const TPalette& pal, i
     cairo_set_line_width(c, 7);
     cairo_stroke(c);
     for (int i = 0; i < 5; ++i) Glow(c, cx - 16 + i * 7 + std::sin(i * 1.9) * 14, base + 14 + i * 20, 7, pal["candle"].WithAlpha(0.55));
-    TCastle{c, cx, base, src.Num(cell, "scale", 0.9), TColour{0.24, 0.31, 0.52, 1}, TColour{0.1, 0.13, 0.27, 1},
-            TColour{0.66, 0.73, 0.9, 1}, pal["candle"], pal["candle"].WithAlpha(0.32), rnd}
-        .Paint();
+    const TCastleLook look{TColour{0.24, 0.31, 0.52, 1}, TColour{0.1, 0.13, 0.27, 1}, TColour{0.66, 0.73, 0.9, 1}, -1,
+                           pal["candle"], pal["candle"].WithAlpha(0.32), false, {}, {}, {}};
+    DrawCastle(c, MenuCastle, look, cx, base, src.Num(cell, "scale", 0.9), rnd);
     cairo_pop_group_to_source(c);
     // The hill fades into the backdrop's meadow, so no edge shows.
     cairo_pattern_t* mask = cairo_pattern_create_linear(0, h - 70, 0, h);

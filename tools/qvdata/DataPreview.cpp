@@ -196,9 +196,7 @@ TPixels PreviewForm(TMedia& media, const fs::path& gameFolder)
     TPixels px(600, 370);
     Backdrop(px, 0.2, 0.16, 0.12);
     TCairoCanvas canvas(px);
-    media.Fonts.Canvas = &canvas;
-    for (const char* name : {"Memory12", "Memory13", "Memory16", "Memory20"})
-        if (TGfxNativeFont* f = media.Fonts.Font(name)) f->Canvas = &canvas; // a font keeps the canvas it was built for
+    media.Use(&canvas);
     TSpriteEngine sprites;
     sprites.Canvas = &canvas;
     sprites.Images = &media.Images;
@@ -221,7 +219,7 @@ TPixels PreviewForm(TMedia& media, const fs::path& gameFolder)
         gui.MouseMove(ok.Left + 20, ok.Top + 20);
         gui.Render();
     }
-    media.Fonts.Canvas = nullptr;
+    media.Use(nullptr);
     return px;
 }
 
@@ -236,10 +234,7 @@ TPixels PreviewMainMenu(TMedia& media, const fs::path& gameFolder)
         cairo_paint(c);
     }
     TCairoCanvas canvas(px);
-    media.Fonts.Canvas = &canvas;
-    // The layout writes in every font; each keeps the canvas it last drew on.
-    for (const char* name : {"Memory12", "Memory13", "Memory16", "Memory20"})
-        if (TGfxNativeFont* f = media.Fonts.Font(name)) f->Canvas = &canvas;
+    media.Use(&canvas);
     TSpriteEngine sprites;
     sprites.Canvas = &canvas;
     sprites.Images = &media.Images;
@@ -255,7 +250,7 @@ TPixels PreviewMainMenu(TMedia& media, const fs::path& gameFolder)
         }
         gui.Render();
     }
-    media.Fonts.Canvas = nullptr;
+    media.Use(nullptr);
     return px;
 }
 
@@ -264,11 +259,10 @@ TPixels PreviewFonts(TMedia& media)
     TPixels px(620, 150);
     Backdrop(px, 0.1, 0.12, 0.22);
     TCairoCanvas canvas(px);
-    media.Fonts.Canvas = &canvas;
+    media.Use(&canvas);
     float y = 10;
     for (const char* name : {"Memory12", "Memory13", "Memory16", "Memory20"}) {
         if (TGfxNativeFont* f = media.Fonts.Font(name)) {
-            f->Canvas = &canvas; // a font keeps the canvas it was built for
             f->Interleave = 0;
             f->Spacing = -1;
             f->TextOut(std::string(name) + ": Caf\xE9 des Sorci\xE8res \x96 \xC6sop's Fables, 1234!", 10, y, 0xFFF6D67A,
@@ -276,7 +270,7 @@ TPixels PreviewFonts(TMedia& media)
             y += f->TextHeight("O") + 8;
         }
     }
-    media.Fonts.Canvas = nullptr;
+    media.Use(nullptr);
     return px;
 }
 

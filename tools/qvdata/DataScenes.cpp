@@ -197,18 +197,11 @@ void Vignette(cairo_t* c, double strength)
 
 // ---- the school ----
 
-struct TCastleLook {
-    TColour Body, Shade, Rim;
-    double LightFrom = -1; // -1: lit from the left, 1: from the right
-    TColour Window, WindowGlow;
-    bool Banners = false;
-    TColour Banner1, Banner2, Trim;
-};
-
 struct TCastle {
     cairo_t* C;
-    double Cx, Base, S;
+    const TCastlePlan& Plan;
     const TCastleLook& Look;
+    double Cx, Base, S;
     qv::TRandom& Rnd;
 
     double X(double u) const { return Cx + u * S; }
@@ -218,7 +211,7 @@ struct TCastle {
     void SetBody(double left, double right, double dark = 1.0) const
     {
         cairo_pattern_t* g = cairo_pattern_create_linear(left, 0, right, 0);
-        const TColour lit = Look.Body.Mix(Look.Rim, 0.22).Scaled(dark), mid = Look.Body.Scaled(dark),
+        const TColour lit = Look.Body.Mix(Look.Rim, Plan.RimMix).Scaled(dark), mid = Look.Body.Scaled(dark),
                       shade = Look.Shade.Scaled(dark);
         const TColour& a = Look.LightFrom < 0 ? lit : shade;
         const TColour& b = Look.LightFrom < 0 ? shade : lit;
@@ -240,7 +233,7 @@ struct TCastle {
     void Block(double u, double width, double height, bool crenels) const
     {
         const double l = X(u - width / 2), r = X(u + width / 2), top = Y(height);
-        cairo_move_to(C, l, Base + 2);
+        cairo_move_to(C, l, Base + Plan.Footing);
         cairo_line_to(C, l, top);
         if (crenels) {
             const int n = std::max(2, static_cast<int>(width / 11));
@@ -252,11 +245,11 @@ struct TCastle {
             }
         }
         cairo_line_to(C, r, top);
-        cairo_line_to(C, r, Base + 2);
+        cairo_line_to(C, r, Base + Plan.Footing);
         cairo_close_path(C);
         SetBody(l, r);
         cairo_fill(C);
-        RimLine(Look.LightFrom < 0 ? l + 0.6 : r - 0.6, top, Base);
+        RimLine(Look.LightFrom < 0 ? l + Plan.RimInset : r - Plan.RimInset, top, Base);
     }
     // A cone roof over a tower of Width whose top is at Height.
     void Cone(double u, double width, double height, double roof) const
@@ -270,23 +263,26 @@ struct TCastle {
         cairo_curve_to(C, l + (x - l) * 0.55, base - roof * S * 0.3, x - 1 * S, tip + roof * S * 0.3, x, tip);
         cairo_curve_to(C, x + 1 * S, tip + roof * S * 0.3, r - (r - x) * 0.55, base - roof * S * 0.3, r, base - 2 * S);
         cairo_close_path(C);
-        SetBody(l, r, 0.72);
+        SetBody(l, r, Plan.RoofShade);
         cairo_fill(C);
         // Moon or sun catches one slope.
         const double edge = Look.LightFrom < 0 ? l : r;
+        const double bend = Plan.RimBendsToLight ? Look.LightFrom : -Look.LightFrom;
         cairo_move_to(C, edge, base - 2 * S);
-        cairo_curve_to(C, edge + (x - edge) * 0.55, base - roof * S * 0.3, x - Look.LightFrom * S, tip + roof * S * 0.3, x,
-                       tip);
+        cairo_curve_to(C, edge + (x - edge) * 0.55, base - roof * S * 0.3, x + bend * S, tip + roof * S * 0.3, x, tip);
         SetColour(C, Look.Rim.WithAlpha(0.5));
         cairo_set_line_width(C, 1.2 * S);
         cairo_stroke(C);
         // Finial and flag.
         cairo_move_to(C, x, tip);
-        cairo_line_to(C, x, tip - 12 * S);
+        cairo_line_to(C, x, tip - Plan.Finial * S);
         SetColour(C, Look.Shade);
         cairo_set_line_width(C, 1.4 * S);
         cairo_stroke(C);
-        Flag(x, tip - 12 * S, Look.Banners ? 26 : 12, Rnd.RandomFloat());
+        if (Plan.FlutteringFlags)
+            Flag(x, tip - Plan.Finial * S, Look.Banners ? 26 : 12, Rnd.RandomFloat());
+        else
+            Pennant(x, tip - Plan.Finial * S);
     }
     void Flag(double x, double y, double length, double phase) const
     {
@@ -305,11 +301,22 @@ struct TCastle {
             cairo_new_path(C);
         }
     }
+    // A pennant streaming east.
+    void Pennant(double x, double y) const
+    {
+        const double l = 13 * S;
+        cairo_move_to(C, x, y);
+        cairo_curve_to(C, x + l * 0.4, y - 2 * S, x + l * 0.7, y + 3 * S, x + l, y + 2 * S);
+        cairo_line_to(C, x, y + 5 * S);
+        cairo_close_path(C);
+        SetColour(C, Look.Shade.Mix(Look.Window, 0.15));
+        cairo_fill(C);
+    }
     // An arched window, lit or dark.
     void Window(double u, double v, bool lit, double scale = 1) const
     {
         const double w = 6 * S * scale, h = 11 * S * scale, x = X(u) - w / 2, y = Y(v);
-        if (lit) Glow(C, x + w / 2, y + h / 2, 13 * S * scale, Look.WindowGlow);
+        if (lit) Glow(C, x + w / 2, y + h / 2, Plan.WindowGlow * S * scale, Look.WindowGlow);
         cairo_move_to(C, x, y + h);
         cairo_line_to(C, x, y + w / 2);
         cairo_arc(C, x + w / 2, y + w / 2, w / 2, Pi, 2 * Pi);
@@ -318,18 +325,24 @@ struct TCastle {
         if (lit) {
             SetVertical(C, y, y + h, {{0, Look.Window.Mix(TColour{1, 1, 0.85, 1}, 0.5)}, {1, Look.Window}});
         } else {
-            SetColour(C, Look.Shade.Scaled(0.6));
+            SetColour(C, Look.Shade.Scaled(Plan.DarkWindow));
         }
         cairo_fill(C);
     }
     void Windows(double u, double width, double from, double to, double litShare) const
     {
-        const int columns = width >= 44 ? 2 : 1;
-        for (double v = to - 22; v > from + 16; v -= 38)
+        const int columns = width >= Plan.TwoColumnsFrom ? 2 : 1;
+        for (double v = to - 22; v > from + Plan.RowsFrom; v -= Plan.RowStep)
             for (int k = 0; k < columns; ++k) {
                 const double wu = columns == 1 ? u : u + (k == 0 ? -width * 0.22 : width * 0.22);
                 Window(wu, v, Rnd.RandomFloat() < litShare);
             }
+    }
+    void Tower(const TCastlePlan::TTower& t, double windowsFrom, double litShare) const
+    {
+        Block(t.U, t.Width, t.Height, false);
+        Cone(t.U, t.Width, t.Height, t.Roof);
+        Windows(t.U, t.Width, windowsFrom, t.Height, litShare);
     }
     // A banner hanging from a wall top: cloth, trim and a star.
     void HangingBanner(double u, double top, double length, const TColour& cloth) const
@@ -359,61 +372,84 @@ struct TCastle {
 
     void Paint() const
     {
-        struct TTower {
-            double U, Width, Height, Roof;
-        };
-        const TTower back[] = {{-182, 34, 148, 50}, {178, 32, 128, 44}};
-        const TTower front[] = {{-112, 44, 222, 74}, {114, 50, 236, 80}};
-        for (const TTower& t : back) {
-            Block(t.U, t.Width, t.Height, false);
-            Cone(t.U, t.Width, t.Height, t.Roof);
-            Windows(t.U, t.Width, 80, t.Height, 0.5);
-        }
+        const TCastlePlan& p = Plan;
+        for (const auto& t : p.Back) Tower(t, p.BackWindowsFrom, 0.5);
         // Curtain walls with arrow slits.
-        Block(-140, 84, 78, true);
-        Block(140, 84, 70, true);
-        for (double u : {-160.0, -128.0, 132.0, 156.0}) Window(u, 40, Rnd.RandomFloat() < 0.4, 0.7);
+        for (const auto& w : p.Walls) Block(w.U, w.Width, w.Height, true);
+        for (double u : p.Slits) Window(u, p.SlitsV, Rnd.RandomFloat() < p.SlitsLit, 0.7);
         // The keep, its corner turrets and the central spire.
-        Block(0, 128, 178, true);
-        for (double u : {-62.0, 62.0}) {
-            Block(u, 18, 204, false);
-            Cone(u, 18, 204, 26);
+        Block(0, p.Keep.Width, p.Keep.Height, true);
+        for (double u : {-p.Turrets.U, p.Turrets.U}) {
+            Block(u, p.Turrets.Width, p.Turrets.Height, false);
+            Cone(u, p.Turrets.Width, p.Turrets.Height, p.Turrets.Roof);
         }
-        Block(0, 46, 270, false);
-        Cone(0, 46, 270, 98);
-        Windows(0, 46, 180, 270, 0.9);
-        for (double v : {150.0, 112.0})
-            for (double u : {-36.0, -12.0, 12.0, 36.0}) Window(u, v, Rnd.RandomFloat() < 0.75);
+        Block(0, p.Spire.Width, p.Spire.Height, false);
+        Cone(0, p.Spire.Width, p.Spire.Height, p.Spire.Roof);
+        Windows(0, p.Spire.Width, p.SpireWindowsFrom, p.Spire.Height, 0.9);
+        for (double v : p.KeepRows)
+            for (double u : p.KeepColumns) Window(u, v, Rnd.RandomFloat() < 0.75);
         // The great window over the gate and the gate itself, lit from within.
-        Window(0, 74, true, 1.9);
-        const double gw = 30 * S, gx = X(0) - gw / 2, gy = Y(36);
-        Glow(C, X(0), Y(14), 34 * S, Look.WindowGlow);
-        cairo_move_to(C, gx, Base + 2);
+        Window(0, p.GreatWindowV, true, p.GreatWindowScale);
+        const double gw = p.GateWidth * S, gx = X(0) - gw / 2, gy = Y(p.GateTop);
+        Glow(C, X(0), Y(p.GateGlowV), 34 * S, Look.WindowGlow);
+        cairo_move_to(C, gx, Base + p.GateFooting);
         cairo_line_to(C, gx, gy + gw / 2);
         cairo_arc(C, gx + gw / 2, gy + gw / 2, gw / 2, Pi, 2 * Pi);
-        cairo_line_to(C, gx + gw, Base + 2);
+        cairo_line_to(C, gx + gw, Base + p.GateFooting);
         cairo_close_path(C);
         SetVertical(C, gy, Base, {{0, Look.Window.Scaled(0.8)}, {1, Look.Window.Mix(TColour{1, 1, 0.8, 1}, 0.4)}});
         cairo_fill(C);
-        for (int i = 1; i < 4; ++i) {
-            cairo_move_to(C, gx + gw * i / 4, gy + 2 * S);
-            cairo_line_to(C, gx + gw * i / 4, Base);
+        if (p.GateBars) {
+            for (int i = 1; i < 4; ++i) {
+                cairo_move_to(C, gx + gw * i / 4, gy + 2 * S);
+                cairo_line_to(C, gx + gw * i / 4, Base);
+            }
+            SetColour(C, Look.Shade.WithAlpha(0.8));
+            cairo_set_line_width(C, 1.3 * S);
+            cairo_stroke(C);
         }
-        SetColour(C, Look.Shade.WithAlpha(0.8));
-        cairo_set_line_width(C, 1.3 * S);
-        cairo_stroke(C);
-        for (const TTower& t : front) {
-            Block(t.U, t.Width, t.Height, false);
-            Cone(t.U, t.Width, t.Height, t.Roof);
-            Windows(t.U, t.Width, 60, t.Height, 0.7);
-        }
-        if (Look.Banners) {
-            HangingBanner(-34, 168, 58, Look.Banner1);
-            HangingBanner(34, 168, 58, Look.Banner2);
-            HangingBanner(-112, 200, 46, Look.Banner2);
-            HangingBanner(114, 214, 46, Look.Banner1);
-        }
+        for (const auto& t : p.Front) Tower(t, p.FrontWindowsFrom, 0.7);
+        if (Look.Banners)
+            for (const auto& b : p.Banners) HangingBanner(b.U, b.Top, b.Length, b.Second ? Look.Banner2 : Look.Banner1);
     }
+};
+
+// The splash's and the ending's school.
+constexpr TCastlePlan SceneCastle{
+    .Back = {{{-182, 34, 148, 50}, {178, 32, 128, 44}}},
+    .Front = {{{-112, 44, 222, 74}, {114, 50, 236, 80}}},
+    .BackWindowsFrom = 80,
+    .FrontWindowsFrom = 60,
+    .Walls = {{{-140, 84, 78, 0}, {140, 84, 70, 0}}},
+    .Slits = {-160, -128, 132, 156},
+    .SlitsV = 40,
+    .SlitsLit = 0.4,
+    .Keep = {0, 128, 178, 0},
+    .Turrets = {62, 18, 204, 26},
+    .Spire = {0, 46, 270, 98},
+    .SpireWindowsFrom = 180,
+    .KeepRows = {150, 112},
+    .KeepColumns = {-36, -12, 12, 36},
+    .GreatWindowV = 74,
+    .GreatWindowScale = 1.9,
+    .GateWidth = 30,
+    .GateTop = 36,
+    .GateGlowV = 14,
+    .GateBars = true,
+    .Banners = {{{-34, 168, 58, false}, {34, 168, 58, true}, {-112, 200, 46, true}, {114, 214, 46, false}}},
+    .Footing = 2,
+    .GateFooting = 2,
+    .RimMix = 0.22,
+    .RimInset = 0.6,
+    .RoofShade = 0.72,
+    .RimBendsToLight = false,
+    .Finial = 12,
+    .FlutteringFlags = true,
+    .WindowGlow = 13,
+    .DarkWindow = 0.6,
+    .TwoColumnsFrom = 44,
+    .RowsFrom = 16,
+    .RowStep = 38,
 };
 
 // ---- the things in the sky of the ending ----
@@ -533,7 +569,7 @@ void PaintSplash(cairo_t* c, const TSource& src, const json& picture, const TPal
     Mound(c, cx, 414, 260, Hex(0x0c1434), Hex(0x060a1e));
     const TCastleLook look{Hex(0x111a3e), Hex(0x070b20), Hex(0x9fb6ee), -1, pal["candle"],
                            pal["candle"].WithAlpha(0.38), false, {}, {}, {}};
-    TCastle{c, cx, 418, 0.92, look, rnd}.Paint();
+    DrawCastle(c, SceneCastle, look, cx, 418, 0.92, rnd);
     const double trail[4][2] = {{210, 380}, {250, 250}, {470, 300}, {430, 128}};
     FairyTrail(c, rnd, trail, pal);
     // Fireflies over the hill.
@@ -595,7 +631,7 @@ void PaintEnding(cairo_t* c, const TPalette& pal, qv::TRandom& rnd)
     Mound(c, 400, 444, 270, Hex(0x2c2144), Hex(0x1a1430));
     const TCastleLook look{Hex(0x33284e), Hex(0x1c1630), Hex(0xffc27a), 1, pal["candle"], pal["candle"].WithAlpha(0.3),
                            true, Hex(0xb0303c), pal["night_light"], pal["gold"]};
-    TCastle{c, 400, 448, 0.95, look, rnd}.Paint();
+    DrawCastle(c, SceneCastle, look, 400, 448, 0.95, rnd);
     // Graduates' hats tossed high, clear of the towers.
     Hat(c, 118, 318, 32, -0.5, pal);
     Hat(c, 176, 228, 24, 0.4, pal);
@@ -829,6 +865,12 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
 }
 
 } // namespace
+
+void DrawCastle(cairo_t* c, const TCastlePlan& plan, const TCastleLook& look, double cx, double base, double scale,
+                qv::TRandom& rnd)
+{
+    TCastle{c, plan, look, cx, base, scale, rnd}.Paint();
+}
 
 TPixels PaintScene(const TSource& src, const json& picture, const TPalette& pal)
 {
