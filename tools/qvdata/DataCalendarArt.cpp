@@ -24,11 +24,6 @@ struct TPoint {
     double X = 0, Y = 0;
 };
 
-TColour Rgb(uint32_t rgb, double a = 1)
-{
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
-}
-
 // The trail as a dense polyline through the source's points (Catmull-Rom),
 // with the distance along it at every vertex.
 struct TTrail {
@@ -138,11 +133,7 @@ void Paper(cairo_t* c, const TPalette& pal)
     cairo_clip(c);
     Parchment(c, 0, 0, W, H, pal, 2024);
     // Age: darker towards the edges, a few stains.
-    cairo_pattern_t* g = cairo_pattern_create_radial(W / 2, H / 2, 180, W / 2, H / 2, 520);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.35, 0.2, 0.05, 0.35);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, W / 2, H / 2, 180, W / 2, H / 2, 520, {{0, TColour{0, 0, 0, 0}}, {1, TColour{0.35, 0.2, 0.05, 0.35}}});
     cairo_paint(c);
     qv::TRandom rnd(99);
     for (int i = 0; i < 7; ++i)
@@ -204,12 +195,8 @@ void Tree(cairo_t* c, double x, double y, double r, const TColour& leaf, const T
         cairo_stroke(c);
         cairo_arc(c, x, y - r * 1.1, r, 0, 2 * Pi);
     }
-    cairo_pattern_t* g = cairo_pattern_create_radial(x - r * 0.4, y - r * 1.5, r * 0.2, x, y - r, r * 1.6);
     const TColour hi = leaf.Mix(TColour{1, 1, 0.8, 1}, 0.3), lo = leaf.Scaled(0.6);
-    cairo_pattern_add_color_stop_rgb(g, 0, hi.R, hi.G, hi.B);
-    cairo_pattern_add_color_stop_rgb(g, 1, lo.R, lo.G, lo.B);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, x - r * 0.4, y - r * 1.5, r * 0.2, x, y - r, r * 1.6, {{0, hi}, {1, lo}});
     cairo_fill_preserve(c);
     Ink(c, pal, 1, 0.65);
     cairo_new_path(c);
@@ -251,11 +238,7 @@ void OldOak(cairo_t* c, double x, double y, const TPalette& pal)
         cairo_arc(c, x + l[0], y + l[1], l[2], 0, 2 * Pi);
     }
     Ink(c, pal, 2.6, 0.7);
-    cairo_pattern_t* g = cairo_pattern_create_radial(x - 14, y - 76, 6, x, y - 56, 50);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.7, 0.78, 0.35);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.22, 0.42, 0.18);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, x - 14, y - 76, 6, x, y - 56, 50, {{0, TColour{0.7, 0.78, 0.35, 1}}, {1, TColour{0.22, 0.42, 0.18, 1}}});
     cairo_fill(c);
     // Fairy lights in its branches.
     const double lights[][2] = {{-28, -58}, {20, -70}, {6, -44}, {-8, -78}, {30, -46}, {-18, -40}};
@@ -272,11 +255,7 @@ void Castle(cairo_t* c, double cx, double base, const TPalette& pal)
     const TColour stone = Rgb(0xb8b0a0), roof = Rgb(0x3a4a86), shade = Rgb(0x857c6e);
     auto block = [&](double x, double w, double h) {
         cairo_rectangle(c, x - w / 2, base - h, w, h);
-        cairo_pattern_t* g = cairo_pattern_create_linear(x - w / 2, 0, x + w / 2, 0);
-        cairo_pattern_add_color_stop_rgb(g, 0, stone.R, stone.G, stone.B);
-        cairo_pattern_add_color_stop_rgb(g, 1, shade.R, shade.G, shade.B);
-        cairo_set_source(c, g);
-        cairo_pattern_destroy(g);
+        LinearGradient(c, x - w / 2, 0, x + w / 2, 0, {{0, stone}, {1, shade}});
         cairo_fill_preserve(c);
         Ink(c, pal, 1.2, 0.75);
         cairo_new_path(c);
@@ -348,11 +327,7 @@ void Castle(cairo_t* c, double cx, double base, const TPalette& pal)
 void Lake(cairo_t* c, const TPalette& pal)
 {
     Blob(c, 640, 400, 92, 56, 4);
-    cairo_pattern_t* g = cairo_pattern_create_radial(620, 386, 10, 640, 400, 110);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.55, 0.75, 0.85, 0.85);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.25, 0.45, 0.65, 0.85);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, 620, 386, 10, 640, 400, 110, {{0, TColour{0.55, 0.75, 0.85, 0.85}}, {1, TColour{0.25, 0.45, 0.65, 0.85}}});
     cairo_fill_preserve(c);
     Ink(c, pal, 1.4, 0.6);
     cairo_new_path(c);
@@ -645,12 +620,7 @@ TPixels PaintDot(const TSource& src, const json& cell, const TPalette& pal)
     const double r = s / 2.0;
     SoftGlow(c, r, r, r, pal["gold_light"].WithAlpha(0.7));
     cairo_arc(c, r, r, r * 0.68, 0, 2 * Pi);
-    cairo_pattern_t* g = cairo_pattern_create_radial(r * 0.75, r * 0.7, 0.3, r, r, r * 0.7);
-    cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.97, 0.8);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, pal["gold"].R, pal["gold"].G, pal["gold"].B);
-    cairo_pattern_add_color_stop_rgb(g, 1, pal["gold_dark"].R, pal["gold_dark"].G, pal["gold_dark"].B);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, r * 0.75, r * 0.7, 0.3, r, r, r * 0.7, {{0, TColour{1, 0.97, 0.8, 1}}, {0.5, pal["gold"]}, {1, pal["gold_dark"]}});
     cairo_fill_preserve(c);
     SetColour(c, pal["gold_dark"].Scaled(0.7));
     cairo_set_line_width(c, std::max(0.8, s / 14.0));
@@ -681,12 +651,8 @@ TPixels PaintHat(const TSource& src, const json& cell, const TPalette& pal)
     cairo_curve_to(c, 24, 12, 27, 26, 31, 40);
     cairo_curve_to(c, 24, 42, 16, 42, 9, 40);
     cairo_close_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_linear(9, 0, 31, 0);
     const TColour lit = hat.Mix(TColour{1, 1, 1, 1}, 0.3), dim = hat.Scaled(0.6);
-    cairo_pattern_add_color_stop_rgb(g, 0, lit.R, lit.G, lit.B);
-    cairo_pattern_add_color_stop_rgb(g, 1, dim.R, dim.G, dim.B);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    LinearGradient(c, 9, 0, 31, 0, {{0, lit}, {1, dim}});
     cairo_fill_preserve(c);
     Ink(c, pal, 1.2, 0.8);
     cairo_new_path(c);

@@ -29,11 +29,6 @@ const TFace& Serif()
     return face;
 }
 
-TColour Rgb(uint32_t rgb, double a = 1)
-{
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
-}
-
 // Lettering centred on Cx: Fill from top to bottom of the letters, an outline
 // and a soft shadow.
 void Lettering(cairo_t* c, const TFace& face, double px, const std::string& text, double cx, double baseline,
@@ -143,12 +138,8 @@ TPixels PaintEnvelope(const TSource& src, const json& cell, const TPalette& pal)
     cairo_line_to(c, left + 3, bottom);
     cairo_curve_to(c, left, bottom, left, bottom, left, bottom - 3);
     cairo_close_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_linear(left, top, right, bottom);
     const TColour lit = paper.Mix(TColour{1, 1, 1, 1}, 0.25), dim = paper.Scaled(0.85);
-    cairo_pattern_add_color_stop_rgb(g, 0, lit.R, lit.G, lit.B);
-    cairo_pattern_add_color_stop_rgb(g, 1, dim.R, dim.G, dim.B);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    LinearGradient(c, left, top, right, bottom, {{0, lit}, {1, dim}});
     cairo_fill_preserve(c);
     Ink(c, pal, 1.2, 0.75);
     cairo_new_path(c);
@@ -182,12 +173,7 @@ TPixels PaintSeal(const TSource& src, const json& cell, const TPalette& pal)
             cairo_line_to(c, cx + std::cos(a) * rr, cy + std::sin(a) * rr);
     }
     cairo_close_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.35, 1, cx, cy, r);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.86, 0.32, 0.32);
-    cairo_pattern_add_color_stop_rgb(g, 0.6, wax.R, wax.G, wax.B);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.42, 0.05, 0.08);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, cx - r * 0.35, cy - r * 0.35, 1, cx, cy, r, {{0, TColour{0.86, 0.32, 0.32, 1}}, {0.6, wax}, {1, TColour{0.42, 0.05, 0.08, 1}}});
     cairo_fill_preserve(c);
     SetColour(c, TColour{0.3, 0.03, 0.05, 0.8});
     cairo_set_line_width(c, 1);
@@ -443,12 +429,7 @@ TPixels PaintBalloon(const TSource& src, const json& cell, const TPalette& pal)
     shape();
     cairo_save(c);
     cairo_clip(c);
-    cairo_pattern_t* g = cairo_pattern_create_radial(w * 0.4, h * 0.35, 20, w * 0.45, h * 0.5, w * 0.55);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.42, 0.29, 0.18);
-    cairo_pattern_add_color_stop_rgb(g, 0.7, 0.33, 0.22, 0.13);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.22, 0.14, 0.08);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, w * 0.4, h * 0.35, 20, w * 0.45, h * 0.5, w * 0.55, {{0, TColour{0.42, 0.29, 0.18, 1}}, {0.7, TColour{0.33, 0.22, 0.13, 1}}, {1, TColour{0.22, 0.14, 0.08, 1}}});
     cairo_paint(c);
     qv::TRandom rnd(428);
     // Fibres and a few faint stains of age.

@@ -21,11 +21,6 @@ constexpr double PageL = 188, PageR = 562, PageT = 6, PageB = 594;
 // Where the game puts the letters (top-left of each 60 x 150 envelope cell).
 constexpr double LetterX[3] = {265, 345, 425}, LetterY[2] = {10, 130};
 
-TColour Rgb(uint32_t rgb, double a = 1)
-{
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
-}
-
 void Wood(cairo_t* c, const TPalette& pal)
 {
     (void)pal;
@@ -76,11 +71,7 @@ void Candle(cairo_t* c, double x, double base, const TPalette& pal)
     cairo_fill(c);
     const double top = base - 96;
     cairo_rectangle(c, x - 11, top, 22, base - 6 - top);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x - 11, 0, x + 11, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.97, 0.88);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.8, 0.72, 0.6);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    LinearGradient(c, x - 11, 0, x + 11, 0, {{0, TColour{1, 0.97, 0.88, 1}}, {1, TColour{0.8, 0.72, 0.6, 1}}});
     cairo_fill_preserve(c);
     Ink(c, pal, 1, 0.5);
     cairo_new_path(c);
@@ -142,12 +133,7 @@ void InkwellAndQuill(cairo_t* c, double x, double y, const TPalette& pal)
     cairo_curve_to(c, x + 22, y - 10, x + 30, y, x + 26, y + 22);
     cairo_curve_to(c, x + 10, y + 30, x - 10, y + 30, x - 26, y + 22);
     cairo_close_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x - 28, 0, x + 28, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.25, 0.3, 0.5);
-    cairo_pattern_add_color_stop_rgb(g, 0.35, 0.1, 0.12, 0.25);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.04, 0.05, 0.1);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    LinearGradient(c, x - 28, 0, x + 28, 0, {{0, TColour{0.25, 0.3, 0.5, 1}}, {0.35, TColour{0.1, 0.12, 0.25, 1}}, {1, TColour{0.04, 0.05, 0.1, 1}}});
     cairo_fill_preserve(c);
     Ink(c, pal, 1.2, 0.7);
     cairo_new_path(c);
@@ -261,12 +247,7 @@ void CrystalBall(cairo_t* c, double x, double y, const TPalette& pal)
     cairo_fill_preserve(c);
     Ink(c, pal, 1.2, 0.6);
     cairo_new_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_radial(x - 12, y - 14, 4, x, y, r);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.85, 0.9, 1, 0.95);
-    cairo_pattern_add_color_stop_rgba(g, 0.5, 0.4, 0.45, 0.85, 0.8);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.12, 0.1, 0.35, 0.95);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, x - 12, y - 14, 4, x, y, r, {{0, TColour{0.85, 0.9, 1, 0.95}}, {0.5, TColour{0.4, 0.45, 0.85, 0.8}}, {1, TColour{0.12, 0.1, 0.35, 0.95}}});
     cairo_arc(c, x, y, r, 0, 2 * Pi);
     cairo_fill_preserve(c);
     SetColour(c, TColour{0.7, 0.75, 1, 0.6});
@@ -465,18 +446,9 @@ TPixels PaintExamBackground(const TSource& src, const json& picture, const TPale
     Potion(c, 640, 470, TColour{0.55, 0.3, 0.85, 1}, pal);
     Potion(c, 734, 500, TColour{0.25, 0.75, 0.45, 1}, pal);
     // Candle light over everything, the corners falling into shade.
-    cairo_pattern_t* light = cairo_pattern_create_radial(84, 280, 20, 300, 300, 760);
-    cairo_pattern_add_color_stop_rgba(light, 0, 1, 0.75, 0.4, 0.28);
-    cairo_pattern_add_color_stop_rgba(light, 0.35, 1, 0.7, 0.4, 0.08);
-    cairo_pattern_add_color_stop_rgba(light, 1, 0, 0, 0, 0.0);
-    cairo_set_source(c, light);
-    cairo_pattern_destroy(light);
+    RadialGradient(c, 84, 280, 20, 300, 300, 760, {{0, TColour{1, 0.75, 0.4, 0.28}}, {0.35, TColour{1, 0.7, 0.4, 0.08}}, {1, TColour{0, 0, 0, 0.0}}});
     cairo_paint(c);
-    cairo_pattern_t* shade = cairo_pattern_create_radial(380, 300, 260, 380, 300, 620);
-    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.5);
-    cairo_set_source(c, shade);
-    cairo_pattern_destroy(shade);
+    RadialGradient(c, 380, 300, 260, 380, 300, 620, {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, 0.5}}});
     cairo_paint(c);
     return px;
 }

@@ -7,6 +7,7 @@
 #include "DataGlyphs.h"
 #include "DataPaint.h"
 #include "DataScenes.h"
+#include "DataStoryArt.h"
 
 #include "game/shell/HandlerNames.h"
 #include "platform/Random.h"
@@ -27,25 +28,6 @@ namespace n = qv::names;
 
 constexpr double W = SceneWidth, H = SceneHeight;
 
-void Glow(cairo_t* c, double x, double y, double r, const TColour& colour)
-{
-    RadialGradient(c, x, y, r, colour, colour.WithAlpha(0));
-    cairo_arc(c, x, y, r, 0, 2 * Pi);
-    cairo_fill(c);
-}
-
-void Stops(cairo_t* c, cairo_pattern_t* g, std::initializer_list<std::pair<double, TColour>> stops)
-{
-    for (const auto& [at, col] : stops) cairo_pattern_add_color_stop_rgba(g, at, col.R, col.G, col.B, col.A);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-}
-
-void Vertical(cairo_t* c, double y0, double y1, std::initializer_list<std::pair<double, TColour>> stops)
-{
-    Stops(c, cairo_pattern_create_linear(0, y0, 0, y1), stops);
-}
-
 double RidgeAt(double x, double amp, double seed)
 {
     return amp * (0.55 * std::sin(x * 0.011 + seed * 1.7) + 0.3 * std::sin(x * 0.029 + seed * 2.9) +
@@ -59,7 +41,7 @@ void Ridge(cairo_t* c, double base, double amp, double seed, const TColour& top,
     for (double x = 0; x <= W; x += 4) cairo_line_to(c, x, base + RidgeAt(x, amp, seed));
     cairo_line_to(c, W, H);
     cairo_close_path(c);
-    Vertical(c, base - amp, H, {{0, top}, {1, bottom}});
+    VerticalGradient(c, base - amp, H, {{0, top}, {1, bottom}});
     cairo_fill(c);
 }
 
@@ -87,7 +69,7 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
     TPainter painter(px);
     cairo_t* c = painter;
     qv::TRandom rnd(static_cast<uint32_t>(src.Int(j, "seed", 5)));
-    Vertical(c, 0, 440, {{0, TColour{0.02, 0.035, 0.11, 1}}, {0.55, pal["night_deep"]}, {1, pal["night_light"].Scaled(0.85)}});
+    VerticalGradient(c, 0, 440, {{0, TColour{0.02, 0.035, 0.11, 1}}, {0.55, pal["night_deep"]}, {1, pal["night_light"].Scaled(0.85)}});
     cairo_paint(c);
     // A band of faint star dust from the upper left down to the right.
     for (int i = 0; i < 1100; ++i) {
@@ -102,7 +84,7 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
         const double x = rnd.RandomFloat() * W, y = std::pow(rnd.RandomFloat(), 1.4) * 420;
         const double a = (0.3 + 0.7 * rnd.RandomFloat()) * (1 - 0.7 * y / 420);
         if (i % 23 == 0) {
-            Glow(c, x, y, 7, pal["star"].WithAlpha(a * 0.45));
+            SoftGlow(c, x, y, 7, pal["star"].WithAlpha(a * 0.45));
             SetColour(c, pal["star"].WithAlpha(std::min(1.0, a * 1.4)));
             Sparkle(c, x, y, 2.5 + rnd.RandomFloat() * 3);
         } else {
@@ -114,10 +96,10 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
     // The moon over the school's left shoulder.
     const json& moon = src.Get(j, "moon");
     const double mx = src.Num(moon, "x"), my = src.Num(moon, "y"), mr = src.Num(moon, "r");
-    Glow(c, mx, my, mr * 6, pal["star"].WithAlpha(0.12));
-    Glow(c, mx, my, mr * 2.3, pal["star"].WithAlpha(0.25));
-    cairo_pattern_t* mg = cairo_pattern_create_radial(mx - mr * 0.3, my - mr * 0.3, mr * 0.1, mx, my, mr);
-    Stops(c, mg, {{0, TColour{1, 0.99, 0.94, 1}}, {1, TColour{0.8, 0.84, 0.93, 1}}});
+    SoftGlow(c, mx, my, mr * 6, pal["star"].WithAlpha(0.12));
+    SoftGlow(c, mx, my, mr * 2.3, pal["star"].WithAlpha(0.25));
+    RadialGradient(c, mx - mr * 0.3, my - mr * 0.3, mr * 0.1, mx, my, mr,
+                   {{0, TColour{1, 0.99, 0.94, 1}}, {1, TColour{0.8, 0.84, 0.93, 1}}});
     cairo_arc(c, mx, my, mr, 0, 2 * Pi);
     cairo_fill(c);
     for (const auto& s : {std::array{-0.3, -0.2, 0.3}, std::array{0.28, 0.12, 0.22}, std::array{-0.05, 0.45, 0.18}}) {
@@ -127,17 +109,17 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
     }
     // Far mountains, mist, near hills and the meadow.
     Ridge(c, 400, 34, 1.3, pal["night_light"].Scaled(0.62), pal["night_deep"]);
-    Vertical(c, 380, 470, {{0, pal["night_light"].WithAlpha(0)}, {0.5, pal["night_light"].WithAlpha(0.22)},
+    VerticalGradient(c, 380, 470, {{0, pal["night_light"].WithAlpha(0)}, {0.5, pal["night_light"].WithAlpha(0.22)},
                            {1, pal["night_light"].WithAlpha(0)}});
     cairo_rectangle(c, 0, 380, W, 90);
     cairo_fill(c);
     Ridge(c, 452, 20, 3.1, TColour{0.09, 0.15, 0.25, 1}, TColour{0.05, 0.08, 0.15, 1});
     Ridge(c, 505, 14, 5.7, TColour{0.07, 0.12, 0.19, 1}, TColour{0.03, 0.05, 0.1, 1});
     // Moonlight on the meadow, and glow-worms in the grass.
-    Glow(c, 430, 520, 260, pal["star"].WithAlpha(0.05));
+    SoftGlow(c, 430, 520, 260, pal["star"].WithAlpha(0.05));
     for (int i = 0; i < 70; ++i) {
         const double x = rnd.RandomFloat() * W, y = 470 + rnd.RandomFloat() * 125;
-        Glow(c, x, y, 3 + rnd.RandomFloat() * 3, pal["candle"].WithAlpha(0.25 + rnd.RandomFloat() * 0.4));
+        SoftGlow(c, x, y, 3 + rnd.RandomFloat() * 3, pal["candle"].WithAlpha(0.25 + rnd.RandomFloat() * 0.4));
     }
     // Pines at the right, below the witch's window.
     const TColour pine{0.03, 0.06, 0.1, 1};
@@ -147,8 +129,7 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
     }
     for (int i = 0; i < 4; ++i) Pine(c, 12 + i * 30 + rnd.RandomFloat() * 10, 604, 60 + rnd.RandomFloat() * 40, pine);
     // A soft darkening at the edges keeps the eye on the middle.
-    cairo_pattern_t* v = cairo_pattern_create_radial(W / 2, H / 2, H * 0.38, W / 2, H / 2, H * 0.98);
-    Stops(c, v, {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, 0.45}}});
+    RadialGradient(c, W / 2, H / 2, H * 0.38, W / 2, H / 2, H * 0.98, {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, 0.45}}});
     cairo_paint(c);
     return px;
 }
@@ -207,7 +188,7 @@ TPixels PaintCastle(const TSource& src, const json& cell, const TPalette& pal, i
     cairo_curve_to(c, 10, base + 40, cx - 120, base - 8, cx, base - 6);
     cairo_curve_to(c, cx + 120, base - 8, w - 10, base + 40, w + 10, h);
     cairo_close_path(c);
-    Vertical(c, base - 10, h, {{0, TColour{0.13, 0.2, 0.33, 1}}, {1, TColour{0.05, 0.08, 0.15, 1}}});
+    VerticalGradient(c, base - 10, h, {{0, TColour{0.13, 0.2, 0.33, 1}}, {1, TColour{0.05, 0.08, 0.15, 1}}});
     cairo_fill(c);
     for (int i = 0; i < 26; ++i) {
         const double x = 20 + rnd.RandomFloat() * (w - 40), y = base + 10 + rnd.RandomFloat() * (h - base - 40);
@@ -222,7 +203,7 @@ TPixels PaintCastle(const TSource& src, const json& cell, const TPalette& pal, i
     SetColour(c, pal["candle"].WithAlpha(0.28));
     cairo_set_line_width(c, 7);
     cairo_stroke(c);
-    for (int i = 0; i < 5; ++i) Glow(c, cx - 16 + i * 7 + std::sin(i * 1.9) * 14, base + 14 + i * 20, 7, pal["candle"].WithAlpha(0.55));
+    for (int i = 0; i < 5; ++i) SoftGlow(c, cx - 16 + i * 7 + std::sin(i * 1.9) * 14, base + 14 + i * 20, 7, pal["candle"].WithAlpha(0.55));
     const TCastleLook look{TColour{0.24, 0.31, 0.52, 1}, TColour{0.1, 0.13, 0.27, 1}, TColour{0.66, 0.73, 0.9, 1}, -1,
                            pal["candle"], pal["candle"].WithAlpha(0.32), false, {}, {}, {}};
     DrawCastle(c, MenuCastle, look, cx, base, src.Num(cell, "scale", 0.9), rnd);
@@ -326,7 +307,7 @@ TPixels PaintMenuLogo(const TSource& src, const json& cell, const TPalette& pal,
     cairo_save(c);
     cairo_translate(c, w / 2.0, h / 2.0);
     cairo_scale(c, w / 2.0, h / 2.0);
-    Glow(c, 0, 0, 1, pal["night_deep"].WithAlpha(0.5));
+    SoftGlow(c, 0, 0, 1, pal["night_deep"].WithAlpha(0.5));
     cairo_restore(c);
     Crest(c, w / 2.0, 2, crest, pal);
     double pixels = 60;
@@ -401,7 +382,7 @@ TPixels PaintCloud(const TSource& src, const json& cell, const TPalette& pal)
         cairo_push_group(c);
         for (const TLobe& l : lobes) cairo_arc(c, l.X, l.Y, l.R * grow, 0, 2 * Pi), cairo_close_path(c);
         cairo_rectangle(c, w * 0.12, cy - h * 0.05, w * 0.76, h * 0.2 * grow);
-        Vertical(c, cy - h * 0.5, cy + h * 0.25, {{0, top}, {1, bottom}});
+        VerticalGradient(c, cy - h * 0.5, cy + h * 0.25, {{0, top}, {1, bottom}});
         cairo_fill(c);
         cairo_pop_group_to_source(c);
         cairo_paint_with_alpha(c, alpha * a);
@@ -487,7 +468,7 @@ TPixels PaintGauge(const TPalette& pal, int w, int h, int lit, int bars)
     TPainter painter(px);
     cairo_t* c = painter;
     RoundedRect(c, 1, 1, w - 2, h - 2, h * 0.3);
-    Vertical(c, 0, h, {{0, pal["night_deep"].Scaled(0.7)}, {1, pal["night_deep"].Mix(pal["night_light"], 0.3)}});
+    VerticalGradient(c, 0, h, {{0, pal["night_deep"].Scaled(0.7)}, {1, pal["night_deep"].Mix(pal["night_light"], 0.3)}});
     cairo_fill_preserve(c);
     SetColour(c, pal["gold_dark"]);
     cairo_set_line_width(c, 1.5);
@@ -498,9 +479,9 @@ TPixels PaintGauge(const TPalette& pal, int w, int h, int lit, int bars)
         const double x = pad + k * slot + (slot - bw) / 2, y = h - pad - bh;
         RoundedRect(c, x, y, bw, bh, 2);
         if (k < lit) {
-            Vertical(c, y, y + bh, {{0, pal["star"]}, {0.4, pal["gold_light"]}, {1, pal["ember"]}});
+            VerticalGradient(c, y, y + bh, {{0, pal["star"]}, {0.4, pal["gold_light"]}, {1, pal["ember"]}});
             cairo_fill(c);
-            Glow(c, x + bw / 2, y + 2, bw * 1.4, pal["candle"].WithAlpha(0.35));
+            SoftGlow(c, x + bw / 2, y + 2, bw * 1.4, pal["candle"].WithAlpha(0.35));
         } else {
             SetColour(c, pal["stone_dark"].Mix(pal["night_deep"], 0.4));
             cairo_fill_preserve(c);

@@ -227,12 +227,7 @@ void Plank(cairo_t* c, qv::TRandom& rnd, double x, double y, double w, double h)
 {
     const double tone = 0.85 + rnd.RandomFloat() * 0.3;
     cairo_rectangle(c, x, y, w, h);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.2 * tone, 0.11 * tone, 0.06 * tone, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0.5, 0.3 * tone, 0.17 * tone, 0.09 * tone, 1);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.18 * tone, 0.1 * tone, 0.05 * tone, 1);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    LinearGradient(c, x, 0, x + w, 0, {{0, TColour{0.2 * tone, 0.11 * tone, 0.06 * tone, 1}}, {0.5, TColour{0.3 * tone, 0.17 * tone, 0.09 * tone, 1}}, {1, TColour{0.18 * tone, 0.1 * tone, 0.05 * tone, 1}}});
     cairo_fill(c);
     // Grain.
     cairo_set_line_width(c, 0.8);
@@ -261,12 +256,7 @@ void Bottle(cairo_t* c, double x, double base, double w, double h, const TColour
     cairo_curve_to(c, x + w / 2, base - h * 0.45, x + w / 2, base - h * 0.55, x + neck / 2, base - h * 0.62);
     cairo_line_to(c, x + neck / 2, base - h);
     cairo_close_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x - w / 2, 0, x + w / 2, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0, glass.R * 0.5, glass.G * 0.5, glass.B * 0.5, 0.95);
-    cairo_pattern_add_color_stop_rgba(g, 0.35, glass.R, glass.G, glass.B, 0.95);
-    cairo_pattern_add_color_stop_rgba(g, 1, glass.R * 0.35, glass.G * 0.35, glass.B * 0.35, 0.95);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    LinearGradient(c, x - w / 2, 0, x + w / 2, 0, {{0, TColour{glass.R * 0.5, glass.G * 0.5, glass.B * 0.5, 0.95}}, {0.35, glass.WithAlpha(0.95)}, {1, TColour{glass.R * 0.35, glass.G * 0.35, glass.B * 0.35, 0.95}}});
     cairo_fill(c);
     // Cork and a highlight.
     cairo_rectangle(c, x - neck / 2 - 1, base - h - 5, neck + 2, 6);
@@ -376,11 +366,7 @@ TPixels PaintBackground(const TSource& src, const json& j, const TPalette& pal)
         Sparkle(c, x, y, 9);
         cairo_fill(c);
     }
-    cairo_pattern_t* v = cairo_pattern_create_radial(ScreenW / 2.0, ScreenH / 2.0, 220, ScreenW / 2.0, ScreenH / 2.0, 560);
-    cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.55);
-    cairo_set_source(c, v);
-    cairo_pattern_destroy(v);
+    RadialGradient(c, ScreenW / 2.0, ScreenH / 2.0, 220, ScreenW / 2.0, ScreenH / 2.0, 560, {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, 0.55}}});
     cairo_paint(c);
     return px;
 }

@@ -49,6 +49,33 @@ void RadialGradient(cairo_t* c, double cx, double cy, double r, const TColour& i
     cairo_pattern_destroy(g);
 }
 
+namespace {
+
+void SetStops(cairo_t* c, cairo_pattern_t* g, std::initializer_list<TStop> stops)
+{
+    for (const TStop& s : stops) cairo_pattern_add_color_stop_rgba(g, s.At, s.Colour.R, s.Colour.G, s.Colour.B, s.Colour.A);
+    cairo_set_source(c, g);
+    cairo_pattern_destroy(g);
+}
+
+} // namespace
+
+void LinearGradient(cairo_t* c, double x0, double y0, double x1, double y1, std::initializer_list<TStop> stops)
+{
+    SetStops(c, cairo_pattern_create_linear(x0, y0, x1, y1), stops);
+}
+
+void RadialGradient(cairo_t* c, double x0, double y0, double r0, double x1, double y1, double r1,
+                    std::initializer_list<TStop> stops)
+{
+    SetStops(c, cairo_pattern_create_radial(x0, y0, r0, x1, y1, r1), stops);
+}
+
+void VerticalGradient(cairo_t* c, double y0, double y1, std::initializer_list<TStop> stops)
+{
+    LinearGradient(c, 0, y0, 0, y1, stops);
+}
+
 void RayBurst(cairo_t* c, double cx, double cy, int rays, double longLen, double shortLen, double longWidth,
               double shortWidth, const TColour& inner, const TColour& outer)
 {

@@ -2,6 +2,7 @@
 
 #include "DataEffects.h"
 #include "DataGlyphs.h"
+#include "DataPaint.h"
 
 #include "platform/Files.h"
 #include "platform/GfxCanvas.h"
@@ -155,12 +156,8 @@ namespace {
 void Backdrop(const TPixels& px, double r, double g, double b)
 {
     TPainter c(px);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, px.Height());
-    cairo_pattern_add_color_stop_rgb(p, 0, r, g, b);
-    cairo_pattern_add_color_stop_rgb(p, 1, r * 0.5, g * 0.5, b * 0.5);
-    cairo_set_source(c, p);
+    LinearGradient(c, 0, 0, 0, px.Height(), {{0, TColour{r, g, b, 1}}, {1, TColour{r * 0.5, g * 0.5, b * 0.5, 1}}});
     cairo_paint(c);
-    cairo_pattern_destroy(p);
 }
 
 // Effects that follow a moving object are dragged round a small circle, as

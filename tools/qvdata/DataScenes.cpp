@@ -2,6 +2,7 @@
 // school, near land, light, then words.
 #include "DataPaint.h"
 #include "DataScenes.h"
+#include "DataStoryArt.h"
 
 #include "platform/Random.h"
 
@@ -14,31 +15,6 @@ namespace {
 
 constexpr double W = SceneWidth, H = SceneHeight;
 
-TColour Hex(uint32_t rgb, double a = 1)
-{
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
-}
-
-struct TStop {
-    double At;
-    TColour Colour;
-};
-
-void SetVertical(cairo_t* c, double y0, double y1, std::initializer_list<TStop> stops)
-{
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    for (const TStop& s : stops) cairo_pattern_add_color_stop_rgba(g, s.At, s.Colour.R, s.Colour.G, s.Colour.B, s.Colour.A);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-}
-
-void Glow(cairo_t* c, double x, double y, double r, const TColour& colour)
-{
-    RadialGradient(c, x, y, r, colour, colour.WithAlpha(0));
-    cairo_arc(c, x, y, r, 0, 2 * Pi);
-    cairo_fill(c);
-}
-
 // Stars thinning towards the horizon; a few of them sparkle.
 void Stars(cairo_t* c, qv::TRandom& rnd, int count, double yMax, const TColour& colour, double strength)
 {
@@ -47,7 +23,7 @@ void Stars(cairo_t* c, qv::TRandom& rnd, int count, double yMax, const TColour& 
         const double a = strength * (0.25 + 0.75 * rnd.RandomFloat()) * (1 - 0.75 * y / yMax);
         const double r = 0.45 + std::pow(rnd.RandomFloat(), 3) * 1.3;
         if (i % 29 == 0) {
-            Glow(c, x, y, 7, colour.WithAlpha(a * 0.5));
+            SoftGlow(c, x, y, 7, colour.WithAlpha(a * 0.5));
             SetColour(c, colour.WithAlpha(std::min(1.0, a * 1.3)));
             Sparkle(c, x, y, 3 + rnd.RandomFloat() * 3);
         } else {
@@ -63,13 +39,8 @@ void MilkyWay(cairo_t* c, qv::TRandom& rnd, double x0, double y0, double x1, dou
 {
     const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
     const double nx = -dy / len, ny = dx / len;
-    cairo_pattern_t* g = cairo_pattern_create_linear(x0 + nx * 70, y0 + ny * 70, x0 - nx * 70, y0 - ny * 70);
-    cairo_pattern_add_color_stop_rgba(g, 0, colour.R, colour.G, colour.B, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0.5, colour.R, colour.G, colour.B, 0.07);
-    cairo_pattern_add_color_stop_rgba(g, 1, colour.R, colour.G, colour.B, 0);
-    cairo_set_source(c, g);
+    LinearGradient(c, x0 + nx * 70, y0 + ny * 70, x0 - nx * 70, y0 - ny * 70, {{0, colour.WithAlpha(0)}, {0.5, colour.WithAlpha(0.07)}, {1, colour.WithAlpha(0)}});
     cairo_paint(c);
-    cairo_pattern_destroy(g);
     for (int i = 0; i < 900; ++i) {
         const double t = rnd.RandomFloat();
         const double off = (rnd.RandomFloat() + rnd.RandomFloat() + rnd.RandomFloat() - 1.5) * 46;
@@ -81,13 +52,9 @@ void MilkyWay(cairo_t* c, qv::TRandom& rnd, double x0, double y0, double x1, dou
 
 void Moon(cairo_t* c, double x, double y, double r, const TPalette& pal)
 {
-    Glow(c, x, y, r * 5.5, pal["star"].WithAlpha(0.13));
-    Glow(c, x, y, r * 2.2, pal["star"].WithAlpha(0.28));
-    cairo_pattern_t* g = cairo_pattern_create_radial(x - r * 0.3, y - r * 0.3, r * 0.1, x, y, r);
-    cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.99, 0.94);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.82, 0.85, 0.93);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    SoftGlow(c, x, y, r * 5.5, pal["star"].WithAlpha(0.13));
+    SoftGlow(c, x, y, r * 2.2, pal["star"].WithAlpha(0.28));
+    RadialGradient(c, x - r * 0.3, y - r * 0.3, r * 0.1, x, y, r, {{0, TColour{1, 0.99, 0.94, 1}}, {1, TColour{0.82, 0.85, 0.93, 1}}});
     cairo_arc(c, x, y, r, 0, 2 * Pi);
     cairo_fill(c);
     // Seas and craters.
@@ -127,7 +94,7 @@ void Cloud(cairo_t* c, qv::TRandom& rnd, double x, double y, double w, double h,
         // A flat underside.
         cairo_rectangle(c, x - w / 2 + h * 0.2, y - h * 0.1, w - h * 0.4, h * 0.35 * grow);
         cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
-        SetVertical(c, y - h * 0.8, y + h * 0.3, {{0, top}, {1, bottom}});
+        VerticalGradient(c, y - h * 0.8, y + h * 0.3, {{0, top}, {1, bottom}});
         cairo_fill(c);
         cairo_pop_group_to_source(c);
         cairo_paint_with_alpha(c, alpha * a);
@@ -147,14 +114,14 @@ void Ridge(cairo_t* c, double base, double amp, uint32_t seed, const TColour& to
     for (double x = 0; x <= W; x += 4) cairo_line_to(c, x, base + RidgeAt(x, amp, seed));
     cairo_line_to(c, W, H);
     cairo_close_path(c);
-    SetVertical(c, base - amp, H, {{0, top}, {1, bottom}});
+    VerticalGradient(c, base - amp, H, {{0, top}, {1, bottom}});
     cairo_fill(c);
 }
 
 // Mist lying between two layers of land.
 void Haze(cairo_t* c, double y0, double y1, const TColour& colour)
 {
-    SetVertical(c, y0, y1, {{0, colour.WithAlpha(0)}, {0.55, colour}, {1, colour.WithAlpha(0)}});
+    VerticalGradient(c, y0, y1, {{0, colour.WithAlpha(0)}, {0.55, colour}, {1, colour.WithAlpha(0)}});
     cairo_rectangle(c, 0, y0, W, y1 - y0);
     cairo_fill(c);
 }
@@ -166,7 +133,7 @@ void Mound(cairo_t* c, double cx, double top, double half, const TColour& upper,
     cairo_curve_to(c, cx - half * 0.9, top + 40, cx - half * 0.6, top, cx, top);
     cairo_curve_to(c, cx + half * 0.6, top, cx + half * 0.9, top + 40, cx + half * 1.6, H);
     cairo_close_path(c);
-    SetVertical(c, top, H, {{0, upper}, {1, lower}});
+    VerticalGradient(c, top, H, {{0, upper}, {1, lower}});
     cairo_fill(c);
 }
 
@@ -187,12 +154,8 @@ void Pine(cairo_t* c, double x, double base, double h, const TColour& colour)
 
 void Vignette(cairo_t* c, double strength)
 {
-    cairo_pattern_t* g = cairo_pattern_create_radial(W / 2, H / 2, H * 0.35, W / 2, H / 2, H * 0.95);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, strength);
-    cairo_set_source(c, g);
+    RadialGradient(c, W / 2, H / 2, H * 0.35, W / 2, H / 2, H * 0.95, {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, strength}}});
     cairo_paint(c);
-    cairo_pattern_destroy(g);
 }
 
 // ---- the school ----
@@ -210,16 +173,11 @@ struct TCastle {
     // Body colour shaded across its width, lighter on the lit side.
     void SetBody(double left, double right, double dark = 1.0) const
     {
-        cairo_pattern_t* g = cairo_pattern_create_linear(left, 0, right, 0);
         const TColour lit = Look.Body.Mix(Look.Rim, Plan.RimMix).Scaled(dark), mid = Look.Body.Scaled(dark),
                       shade = Look.Shade.Scaled(dark);
         const TColour& a = Look.LightFrom < 0 ? lit : shade;
         const TColour& b = Look.LightFrom < 0 ? shade : lit;
-        cairo_pattern_add_color_stop_rgb(g, 0, a.R, a.G, a.B);
-        cairo_pattern_add_color_stop_rgb(g, 0.45, mid.R, mid.G, mid.B);
-        cairo_pattern_add_color_stop_rgb(g, 1, b.R, b.G, b.B);
-        cairo_set_source(C, g);
-        cairo_pattern_destroy(g);
+        LinearGradient(C, left, 0, right, 0, {{0, a}, {0.45, mid}, {1, b}});
     }
     void RimLine(double x, double y0, double y1) const
     {
@@ -316,14 +274,14 @@ struct TCastle {
     void Window(double u, double v, bool lit, double scale = 1) const
     {
         const double w = 6 * S * scale, h = 11 * S * scale, x = X(u) - w / 2, y = Y(v);
-        if (lit) Glow(C, x + w / 2, y + h / 2, Plan.WindowGlow * S * scale, Look.WindowGlow);
+        if (lit) SoftGlow(C, x + w / 2, y + h / 2, Plan.WindowGlow * S * scale, Look.WindowGlow);
         cairo_move_to(C, x, y + h);
         cairo_line_to(C, x, y + w / 2);
         cairo_arc(C, x + w / 2, y + w / 2, w / 2, Pi, 2 * Pi);
         cairo_line_to(C, x + w, y + h);
         cairo_close_path(C);
         if (lit) {
-            SetVertical(C, y, y + h, {{0, Look.Window.Mix(TColour{1, 1, 0.85, 1}, 0.5)}, {1, Look.Window}});
+            VerticalGradient(C, y, y + h, {{0, Look.Window.Mix(TColour{1, 1, 0.85, 1}, 0.5)}, {1, Look.Window}});
         } else {
             SetColour(C, Look.Shade.Scaled(Plan.DarkWindow));
         }
@@ -354,12 +312,8 @@ struct TCastle {
         cairo_line_to(C, x + w / 2, y + l - 7 * S);
         cairo_line_to(C, x, y + l);
         cairo_close_path(C);
-        cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
         const TColour a = cloth.Scaled(Look.LightFrom < 0 ? 1.15 : 0.7), b = cloth.Scaled(Look.LightFrom < 0 ? 0.7 : 1.15);
-        cairo_pattern_add_color_stop_rgb(g, 0, a.R, a.G, a.B);
-        cairo_pattern_add_color_stop_rgb(g, 1, b.R, b.G, b.B);
-        cairo_set_source(C, g);
-        cairo_pattern_destroy(g);
+        LinearGradient(C, x, 0, x + w, 0, {{0, a}, {1, b}});
         cairo_fill_preserve(C);
         SetColour(C, Look.Trim);
         cairo_set_line_width(C, 1.2 * S);
@@ -391,13 +345,13 @@ struct TCastle {
         // The great window over the gate and the gate itself, lit from within.
         Window(0, p.GreatWindowV, true, p.GreatWindowScale);
         const double gw = p.GateWidth * S, gx = X(0) - gw / 2, gy = Y(p.GateTop);
-        Glow(C, X(0), Y(p.GateGlowV), 34 * S, Look.WindowGlow);
+        SoftGlow(C, X(0), Y(p.GateGlowV), 34 * S, Look.WindowGlow);
         cairo_move_to(C, gx, Base + p.GateFooting);
         cairo_line_to(C, gx, gy + gw / 2);
         cairo_arc(C, gx + gw / 2, gy + gw / 2, gw / 2, Pi, 2 * Pi);
         cairo_line_to(C, gx + gw, Base + p.GateFooting);
         cairo_close_path(C);
-        SetVertical(C, gy, Base, {{0, Look.Window.Scaled(0.8)}, {1, Look.Window.Mix(TColour{1, 1, 0.8, 1}, 0.4)}});
+        VerticalGradient(C, gy, Base, {{0, Look.Window.Scaled(0.8)}, {1, Look.Window.Mix(TColour{1, 1, 0.8, 1}, 0.4)}});
         cairo_fill(C);
         if (p.GateBars) {
             for (int i = 1; i < 4; ++i) {
@@ -456,7 +410,7 @@ constexpr TCastlePlan SceneCastle{
 
 void Lantern(cairo_t* c, double x, double y, double size, const TPalette& pal, double tilt)
 {
-    Glow(c, x, y, size * 3.2, pal["candle"].WithAlpha(0.32));
+    SoftGlow(c, x, y, size * 3.2, pal["candle"].WithAlpha(0.32));
     cairo_save(c);
     cairo_translate(c, x, y);
     cairo_rotate(c, tilt);
@@ -467,36 +421,32 @@ void Lantern(cairo_t* c, double x, double y, double size, const TPalette& pal, d
     cairo_line_to(c, -w * 0.42, h / 2);
     cairo_curve_to(c, -w * 0.55, h * 0.3, -w * 0.7, 0, -w * 0.62, -h / 2);
     cairo_close_path(c);
-    SetVertical(c, -h / 2, h / 2, {{0, pal["ember"]}, {0.6, pal["candle"]}, {1, pal["star"]}});
+    VerticalGradient(c, -h / 2, h / 2, {{0, pal["ember"]}, {0.6, pal["candle"]}, {1, pal["star"]}});
     cairo_fill(c);
-    Glow(c, 0, h * 0.35, w * 0.5, pal["star"].WithAlpha(0.9));
+    SoftGlow(c, 0, h * 0.35, w * 0.5, pal["star"].WithAlpha(0.9));
     cairo_restore(c);
 }
 
 void Firework(cairo_t* c, qv::TRandom& rnd, double x, double y, double r, const TColour& colour, const TPalette& pal)
 {
-    Glow(c, x, y, r * 1.4, colour.WithAlpha(0.22));
+    SoftGlow(c, x, y, r * 1.4, colour.WithAlpha(0.22));
     const int rays = 26;
     cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
     for (int i = 0; i < rays; ++i) {
         const double a = (i + rnd.RandomFloat() * 0.4) * 2 * Pi / rays;
         const double len = r * (0.75 + rnd.RandomFloat() * 0.25);
         const double ex = x + std::cos(a) * len, ey = y + std::sin(a) * len + len * 0.08; // sagging a little
-        cairo_pattern_t* g = cairo_pattern_create_linear(x, y, ex, ey);
-        cairo_pattern_add_color_stop_rgba(g, 0, colour.R, colour.G, colour.B, 0);
-        cairo_pattern_add_color_stop_rgba(g, 1, colour.R, colour.G, colour.B, 0.85);
-        cairo_set_source(c, g);
-        cairo_pattern_destroy(g);
+        LinearGradient(c, x, y, ex, ey, {{0, colour.WithAlpha(0)}, {1, colour.WithAlpha(0.85)}});
         cairo_move_to(c, x + std::cos(a) * len * 0.25, y + std::sin(a) * len * 0.25);
         cairo_curve_to(c, x + std::cos(a) * len * 0.6, y + std::sin(a) * len * 0.6, ex, ey - len * 0.05, ex, ey);
         cairo_set_line_width(c, 1.6);
         cairo_stroke(c);
-        Glow(c, ex, ey, 4.5, colour.Mix(pal["star"], 0.5).WithAlpha(0.9));
+        SoftGlow(c, ex, ey, 4.5, colour.Mix(pal["star"], 0.5).WithAlpha(0.9));
         SetColour(c, pal["star"]);
         cairo_arc(c, ex, ey, 1.1, 0, 2 * Pi);
         cairo_fill(c);
     }
-    Glow(c, x, y, r * 0.25, pal["star"].WithAlpha(0.5));
+    SoftGlow(c, x, y, r * 0.25, pal["star"].WithAlpha(0.5));
 }
 
 // A pointed graduate's hat with a gold band and star, tossed.
@@ -510,7 +460,7 @@ void Hat(cairo_t* c, double x, double y, double size, double angle, const TPalet
     cairo_curve_to(c, -10, 6, -8, -8, 4, -34);
     cairo_curve_to(c, 6, -22, 10, 0, 14, 8);
     cairo_close_path(c);
-    SetVertical(c, -34, 10, {{0, pal["night_light"].Scaled(1.3)}, {1, pal["night_deep"]}});
+    VerticalGradient(c, -34, 10, {{0, pal["night_light"].Scaled(1.3)}, {1, pal["night_deep"]}});
     cairo_fill(c);
     cairo_save(c);
     cairo_scale(c, 1, 0.3);
@@ -541,7 +491,7 @@ void FairyTrail(cairo_t* c, qv::TRandom& rnd, const double (&p)[4][2], const TPa
         cairo_arc(c, x + jx, y + jy, 0.6 + 1.2 * t * rnd.RandomFloat(), 0, 2 * Pi);
         cairo_fill(c);
     }
-    Glow(c, p[3][0], p[3][1], 22, pal["star"].WithAlpha(0.55));
+    SoftGlow(c, p[3][0], p[3][1], 22, pal["star"].WithAlpha(0.55));
     SetColour(c, pal["star"]);
     Sparkle(c, p[3][0], p[3][1], 9);
     cairo_fill(c);
@@ -552,22 +502,22 @@ void FairyTrail(cairo_t* c, qv::TRandom& rnd, const double (&p)[4][2], const TPa
 void PaintSplash(cairo_t* c, const TSource& src, const json& picture, const TPalette& pal, qv::TRandom& rnd)
 {
     const TColour deep = pal["night_deep"], light = pal["night_light"];
-    SetVertical(c, 0, 470, {{0, deep.Scaled(0.42)}, {0.45, deep}, {0.8, light.Scaled(0.85)}, {1, light.Mix(pal["star"], 0.18)}});
+    VerticalGradient(c, 0, 470, {{0, deep.Scaled(0.42)}, {0.45, deep}, {0.8, light.Scaled(0.85)}, {1, light.Mix(pal["star"], 0.18)}});
     cairo_paint(c);
     MilkyWay(c, rnd, 820, 30, -20, 330, pal["star"]);
     Stars(c, rnd, 420, 430, pal["star"], 0.95);
     Moon(c, 168, 112, 42, pal);
-    const TColour cloudTop = Hex(0x9aabd8), cloudBottom = Hex(0x1c2a5c);
+    const TColour cloudTop = Rgb(0x9aabd8), cloudBottom = Rgb(0x1c2a5c);
     Cloud(c, rnd, 150, 150, 250, 40, cloudTop, cloudBottom, 0.6);
     Cloud(c, rnd, 610, 96, 260, 36, cloudTop, cloudBottom, 0.35);
     Cloud(c, rnd, 700, 232, 200, 32, cloudTop, cloudBottom, 0.4);
     Cloud(c, rnd, 470, 318, 380, 46, cloudTop.Scaled(0.8), cloudBottom, 0.3);
-    Ridge(c, 392, 38, 3, Hex(0x213a7a), Hex(0x15265a));
+    Ridge(c, 392, 38, 3, Rgb(0x213a7a), Rgb(0x15265a));
     Haze(c, 380, 450, pal["star"].WithAlpha(0.09));
-    Ridge(c, 440, 22, 7, Hex(0x14214e), Hex(0x0c1538));
+    Ridge(c, 440, 22, 7, Rgb(0x14214e), Rgb(0x0c1538));
     const double cx = 380;
-    Mound(c, cx, 414, 260, Hex(0x0c1434), Hex(0x060a1e));
-    const TCastleLook look{Hex(0x111a3e), Hex(0x070b20), Hex(0x9fb6ee), -1, pal["candle"],
+    Mound(c, cx, 414, 260, Rgb(0x0c1434), Rgb(0x060a1e));
+    const TCastleLook look{Rgb(0x111a3e), Rgb(0x070b20), Rgb(0x9fb6ee), -1, pal["candle"],
                            pal["candle"].WithAlpha(0.38), false, {}, {}, {}};
     DrawCastle(c, SceneCastle, look, cx, 418, 0.92, rnd);
     const double trail[4][2] = {{210, 380}, {250, 250}, {470, 300}, {430, 128}};
@@ -575,19 +525,19 @@ void PaintSplash(cairo_t* c, const TSource& src, const json& picture, const TPal
     // Fireflies over the hill.
     for (int i = 0; i < 28; ++i) {
         const double x = 120 + rnd.RandomFloat() * 560, y = 370 + rnd.RandomFloat() * 110;
-        Glow(c, x, y, 5 + rnd.RandomFloat() * 4, pal["candle"].WithAlpha(0.35 + rnd.RandomFloat() * 0.4));
+        SoftGlow(c, x, y, 5 + rnd.RandomFloat() * 4, pal["candle"].WithAlpha(0.35 + rnd.RandomFloat() * 0.4));
     }
-    Ridge(c, 512, 16, 11, Hex(0x070b20), Hex(0x03050f));
+    Ridge(c, 512, 16, 11, Rgb(0x070b20), Rgb(0x03050f));
     for (int i = 0; i < 9; ++i) {
         const double x = i < 5 ? 8 + i * 30 + rnd.RandomFloat() * 10 : 640 + (i - 5) * 42 + rnd.RandomFloat() * 12;
-        Pine(c, x, 540 + RidgeAt(x, 16, 11) * 0.5, 70 + rnd.RandomFloat() * 60, Hex(0x03050f));
+        Pine(c, x, 540 + RidgeAt(x, 16, 11) * 0.5, 70 + rnd.RandomFloat() * 60, Rgb(0x03050f));
     }
     Vignette(c, 0.55);
     // The name, on a shadow that keeps it readable over the land.
     cairo_save(c);
     cairo_translate(c, W / 2, 540);
     cairo_scale(c, 1, 0.32);
-    Glow(c, 0, 0, 300, TColour{0, 0, 0, 0.55});
+    SoftGlow(c, 0, 0, 300, TColour{0, 0, 0, 0.55});
     cairo_restore(c);
     const TFace serif(TextFontFolder() / "DejaVuSerif-Bold.ttf");
     const std::string title = src.Str(picture, "title");
@@ -599,13 +549,13 @@ void PaintSplash(cairo_t* c, const TSource& src, const json& picture, const TPal
 
 void PaintEnding(cairo_t* c, const TPalette& pal, qv::TRandom& rnd)
 {
-    SetVertical(c, 0, 480, {{0, Hex(0x1a2150)}, {0.3, Hex(0x4b3f82)}, {0.56, Hex(0xa8577e)}, {0.76, Hex(0xe98a62)},
-                            {0.9, Hex(0xf8c070)}, {1, Hex(0xffe2a0)}});
+    VerticalGradient(c, 0, 480, {{0, Rgb(0x1a2150)}, {0.3, Rgb(0x4b3f82)}, {0.56, Rgb(0xa8577e)}, {0.76, Rgb(0xe98a62)},
+                            {0.9, Rgb(0xf8c070)}, {1, Rgb(0xffe2a0)}});
     cairo_paint(c);
     Stars(c, rnd, 70, 170, pal["star"], 0.6);
     const double sunX = 590, sunY = 462;
-    Glow(c, sunX, sunY, 420, pal["candle"].WithAlpha(0.5));
-    Glow(c, sunX, sunY, 130, pal["star"].WithAlpha(0.85));
+    SoftGlow(c, sunX, sunY, 420, pal["candle"].WithAlpha(0.5));
+    SoftGlow(c, sunX, sunY, 130, pal["star"].WithAlpha(0.85));
     // Faint rays from the rising sun.
     for (int i = 0; i < 9; ++i) {
         const double a = Pi * (1.08 + i * 0.1), spread = 0.035;
@@ -616,21 +566,21 @@ void PaintEnding(cairo_t* c, const TPalette& pal, qv::TRandom& rnd)
         RadialGradient(c, sunX, sunY, 600, pal["star"].WithAlpha(0.12), pal["star"].WithAlpha(0));
         cairo_fill(c);
     }
-    const TColour cloudTop = Hex(0x5a3f78), cloudBottom = Hex(0xffc89a);
+    const TColour cloudTop = Rgb(0x5a3f78), cloudBottom = Rgb(0xffc89a);
     Cloud(c, rnd, 170, 250, 300, 44, cloudTop, cloudBottom, 0.75);
     Cloud(c, rnd, 660, 300, 280, 38, cloudTop, cloudBottom, 0.7);
     Cloud(c, rnd, 420, 130, 220, 30, cloudTop.Scaled(0.8), cloudBottom.Mix(cloudTop, 0.4), 0.5);
     // Fireworks far off, behind the school.
     Firework(c, rnd, 170, 120, 70, pal["gold_light"], pal);
-    Firework(c, rnd, 650, 96, 58, Hex(0xff8fb0), pal);
-    Firework(c, rnd, 560, 214, 36, Hex(0xa8f0ff), pal);
+    Firework(c, rnd, 650, 96, 58, Rgb(0xff8fb0), pal);
+    Firework(c, rnd, 560, 214, 36, Rgb(0xa8f0ff), pal);
     Firework(c, rnd, 300, 210, 30, pal["gold_light"], pal);
-    Ridge(c, 452, 28, 5, Hex(0x9a6488), Hex(0x74507e));
-    Haze(c, 430, 500, Hex(0xffd8a8, 0.3));
-    Ridge(c, 482, 18, 13, Hex(0x4e3866), Hex(0x3a2a52));
-    Mound(c, 400, 444, 270, Hex(0x2c2144), Hex(0x1a1430));
-    const TCastleLook look{Hex(0x33284e), Hex(0x1c1630), Hex(0xffc27a), 1, pal["candle"], pal["candle"].WithAlpha(0.3),
-                           true, Hex(0xb0303c), pal["night_light"], pal["gold"]};
+    Ridge(c, 452, 28, 5, Rgb(0x9a6488), Rgb(0x74507e));
+    Haze(c, 430, 500, Rgb(0xffd8a8, 0.3));
+    Ridge(c, 482, 18, 13, Rgb(0x4e3866), Rgb(0x3a2a52));
+    Mound(c, 400, 444, 270, Rgb(0x2c2144), Rgb(0x1a1430));
+    const TCastleLook look{Rgb(0x33284e), Rgb(0x1c1630), Rgb(0xffc27a), 1, pal["candle"], pal["candle"].WithAlpha(0.3),
+                           true, Rgb(0xb0303c), pal["night_light"], pal["gold"]};
     DrawCastle(c, SceneCastle, look, 400, 448, 0.95, rnd);
     // Graduates' hats tossed high, clear of the towers.
     Hat(c, 118, 318, 32, -0.5, pal);
@@ -642,10 +592,10 @@ void PaintEnding(cairo_t* c, const TPalette& pal, qv::TRandom& rnd)
         const double y = 60 + rnd.RandomFloat() * 400, x = rnd.RandomFloat() * W;
         Lantern(c, x, y, 3 + (y / 460) * 6 + rnd.RandomFloat() * 2, pal, (rnd.RandomFloat() - 0.5) * 0.3);
     }
-    Ridge(c, 560, 12, 17, Hex(0x1a1230), Hex(0x0c0818));
+    Ridge(c, 560, 12, 17, Rgb(0x1a1230), Rgb(0x0c0818));
     for (int i = 0; i < 6; ++i) {
         const double x = i < 3 ? 20 + i * 40 : 690 + (i - 3) * 40;
-        Pine(c, x, 580, 80 + rnd.RandomFloat() * 40, Hex(0x0c0818));
+        Pine(c, x, 580, 80 + rnd.RandomFloat() * 40, Rgb(0x0c0818));
     }
     for (int i = 0; i < 7; ++i)
         Lantern(c, 60 + rnd.RandomFloat() * 680, 380 + rnd.RandomFloat() * 160, 11 + rnd.RandomFloat() * 7, pal,
@@ -680,7 +630,7 @@ void Seal(cairo_t* c, double x, double y, double r, const TPalette& pal)
         cairo_line_to(c, x + side * r * 0.45, y + r * 1.85);
         cairo_line_to(c, x - side * r * 0.2, y + r * 0.2);
         cairo_close_path(c);
-        SetVertical(c, y, y + r * 1.8, {{0, pal["night_light"]}, {1, pal["night_deep"]}});
+        VerticalGradient(c, y, y + r * 1.8, {{0, pal["night_light"]}, {1, pal["night_deep"]}});
         cairo_fill(c);
     }
     const int points = 28;
@@ -695,12 +645,8 @@ void Seal(cairo_t* c, double x, double y, double r, const TPalette& pal)
     cairo_set_source_rgba(c, 0, 0, 0, 0.35);
     cairo_fill_preserve(c);
     cairo_restore(c);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x - r, y - r, x + r, y + r);
-    for (const auto& [at, col] : {std::pair{0.0, pal["star"]}, std::pair{0.35, pal["gold"]}, std::pair{0.65, pal["gold_light"]},
-                                  std::pair{1.0, pal["gold_dark"]}})
-        cairo_pattern_add_color_stop_rgb(g, at, col.R, col.G, col.B);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    LinearGradient(c, x - r, y - r, x + r, y + r,
+                   {{0, pal["star"]}, {0.35, pal["gold"]}, {0.65, pal["gold_light"]}, {1, pal["gold_dark"]}});
     cairo_fill(c);
     cairo_arc(c, x, y, r * 0.7, 0, 2 * Pi);
     SetColour(c, pal["gold_dark"]);
@@ -750,7 +696,7 @@ void Signature(cairo_t* c, qv::TRandom& rnd, const TFace& face, double cx, doubl
 void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPalette& pal, qv::TRandom& rnd)
 {
     // A dark desk in candlelight.
-    SetVertical(c, 0, H, {{0, Hex(0x4a2c18)}, {1, Hex(0x24140a)}});
+    VerticalGradient(c, 0, H, {{0, Rgb(0x4a2c18)}, {1, Rgb(0x24140a)}});
     cairo_paint(c);
     cairo_set_line_width(c, 1);
     for (int i = 0; i < 140; ++i) {
@@ -760,7 +706,7 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
         cairo_set_source_rgba(c, 0, 0, 0, 0.05 + rnd.RandomFloat() * 0.08);
         cairo_stroke(c);
     }
-    Glow(c, 90, 60, 520, pal["candle"].WithAlpha(0.22));
+    SoftGlow(c, 90, 60, 520, pal["candle"].WithAlpha(0.22));
 
     // The sheet, centred where the name is written, with a soft shadow.
     const double cx = DiplomaNameCentre, sw = 640, sh = 552, sx = cx - sw / 2, sy = 24;
@@ -778,7 +724,7 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
         const double fx = sx + rnd.RandomFloat() * sw, fy = sy + rnd.RandomFloat() * sh;
         // The name line stays clean for the player's name.
         if (std::abs(fx - cx) < 200 && fy > DiplomaNameTop - 24 && fy < DiplomaNameBottom + 24) continue;
-        Glow(c, fx, fy, 4 + rnd.RandomFloat() * 14, pal["parchment_dark"].Scaled(0.85).WithAlpha(0.18));
+        SoftGlow(c, fx, fy, 4 + rnd.RandomFloat() * 14, pal["parchment_dark"].Scaled(0.85).WithAlpha(0.18));
     }
     for (int i = 0; i < 4; ++i) {
         RoundedRect(c, sx + i * 3, sy + i * 3, sw - i * 6, sh - i * 6, 5);
@@ -794,7 +740,7 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
     SetColour(c, pal["gold_dark"]);
     cairo_set_line_width(c, 5);
     cairo_stroke_preserve(c);
-    SetVertical(c, sy, sy + sh, {{0, pal["gold_light"]}, {0.5, pal["gold"]}, {1, pal["gold_light"]}});
+    VerticalGradient(c, sy, sy + sh, {{0, pal["gold_light"]}, {0.5, pal["gold"]}, {1, pal["gold_light"]}});
     cairo_set_line_width(c, 3);
     cairo_stroke(c);
     RoundedRect(c, sx + b + 9, sy + b + 9, sw - 2 * b - 18, sh - 2 * b - 18, 3);
