@@ -20,8 +20,10 @@ namespace qv {
 int32_t LineToInt(const std::string& line)
 {
     const size_t b = line.find_first_not_of(" \t");
-    if (b != std::string::npos)
-        if (const auto v = ParseInt32(std::string_view(line).substr(b, line.find_last_not_of(" \t") + 1 - b))) return *v;
+    if (b != std::string::npos) {
+        const size_t e = line.find_last_not_of(" \t") + 1;
+        if (const auto v = ParseInt32(std::string_view(line).substr(b, e - b))) return *v;
+    }
     throw EConvertError("'" + line + "' is not a valid integer value");
 }
 

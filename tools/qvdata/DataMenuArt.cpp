@@ -69,7 +69,9 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
     TPainter painter(px);
     cairo_t* c = painter;
     qv::TRandom rnd(static_cast<uint32_t>(src.Int(j, "seed", 5)));
-    VerticalGradient(c, 0, 440, {{0, TColour{0.02, 0.035, 0.11, 1}}, {0.55, pal["night_deep"]}, {1, pal["night_light"].Scaled(0.85)}});
+    VerticalGradient(c, 0, 440,
+                     {{0, TColour{0.02, 0.035, 0.11, 1}}, {0.55, pal["night_deep"]},
+                      {1, pal["night_light"].Scaled(0.85)}});
     cairo_paint(c);
     // A band of faint star dust from the upper left down to the right.
     for (int i = 0; i < 1100; ++i) {
@@ -129,7 +131,8 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
     }
     for (int i = 0; i < 4; ++i) Pine(c, 12 + i * 30 + rnd.RandomFloat() * 10, 604, 60 + rnd.RandomFloat() * 40, pine);
     // A soft darkening at the edges keeps the eye on the middle.
-    RadialGradient(c, W / 2, H / 2, H * 0.38, W / 2, H / 2, H * 0.98, {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, 0.45}}});
+    RadialGradient(c, W / 2, H / 2, H * 0.38, W / 2, H / 2, H * 0.98,
+                   {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, 0.45}}});
     cairo_paint(c);
     return px;
 }
@@ -194,16 +197,13 @@ TPixels PaintCastle(const TSource& src, const json& cell, const TPalette& pal, i
         const double x = 20 + rnd.RandomFloat() * (w - 40), y = base + 10 + rnd.RandomFloat() * (h - base - 40);
         cairo_move_to(c, x, y);
         cairo_line_to(c, x + 6 + rnd.RandomFloat() * 12, y - 2 - rnd.RandomFloat() * 5);
-        SetColour(c, pal["star"].WithAlpha(0.06 + rnd.RandomFloat() * 0.08));
-        cairo_set_line_width(c, 1.2);
-        cairo_stroke(c);
+        Stroke(c, pal["star"].WithAlpha(0.06 + rnd.RandomFloat() * 0.08), 1.2);
     }
     cairo_move_to(c, cx - 12, base);
     cairo_curve_to(c, cx - 30, base + 30, cx + 40, base + 50, cx + 10, h);
-    SetColour(c, pal["candle"].WithAlpha(0.28));
-    cairo_set_line_width(c, 7);
-    cairo_stroke(c);
-    for (int i = 0; i < 5; ++i) SoftGlow(c, cx - 16 + i * 7 + std::sin(i * 1.9) * 14, base + 14 + i * 20, 7, pal["candle"].WithAlpha(0.55));
+    Stroke(c, pal["candle"].WithAlpha(0.28), 7);
+    for (int i = 0; i < 5; ++i)
+        SoftGlow(c, cx - 16 + i * 7 + std::sin(i * 1.9) * 14, base + 14 + i * 20, 7, pal["candle"].WithAlpha(0.55));
     const TCastleLook look{TColour{0.24, 0.31, 0.52, 1}, TColour{0.1, 0.13, 0.27, 1}, TColour{0.66, 0.73, 0.9, 1}, -1,
                            pal["candle"], pal["candle"].WithAlpha(0.32), false, {}, {}, {}};
     DrawCastle(c, MenuCastle, look, cx, base, src.Num(cell, "scale", 0.9), rnd);
@@ -254,9 +254,7 @@ TPixels PaintBranches(const TSource& src, const json& cell, const TPalette& pal,
         cairo_stroke_preserve(c);
         cairo_save(c);
         cairo_translate(c, -width * 0.22, -width * 0.3);
-        SetColour(c, rim);
-        cairo_set_line_width(c, std::max(1.0, width * 0.18));
-        cairo_stroke(c);
+        Stroke(c, rim, std::max(1.0, width * 0.18));
         cairo_restore(c);
         cairo_new_path(c);
     };
@@ -281,9 +279,7 @@ TPixels PaintBranches(const TSource& src, const json& cell, const TPalette& pal,
         const double len = 40 + rnd.RandomFloat() * (h - y0 - 60);
         cairo_move_to(c, x, y0);
         cairo_curve_to(c, x - 6, y0 + len * 0.4, x + 6, y0 + len * 0.7, x - 2, y0 + len);
-        SetColour(c, bark.WithAlpha(0.9));
-        cairo_set_line_width(c, 1.5);
-        cairo_stroke(c);
+        Stroke(c, bark.WithAlpha(0.9), 1.5);
         for (double t = 0.15; t < 1; t += 0.17) {
             cairo_arc(c, x + std::sin(t * 9) * 4, y0 + len * t, 3, 0, 2 * Pi);
             SetColour(c, TColour{0.04, 0.1, 0.13, 1});
@@ -425,15 +421,11 @@ TPixels PaintBatFrame(int w, int h, double lift)
         cairo_line_to(c, cx + side * w * 0.3, sy + h * 0.14);
         cairo_move_to(c, elbowX, elbowY);
         cairo_line_to(c, cx + side * w * 0.14, sy + h * 0.18);
-        SetColour(c, bone);
-        cairo_set_line_width(c, 1.2);
-        cairo_stroke(c);
+        Stroke(c, bone, 1.2);
         cairo_move_to(c, cx + side * 3, sy - 3);
         cairo_line_to(c, elbowX, elbowY - 1);
         cairo_line_to(c, tipX, tipY - 1);
-        SetColour(c, rim.WithAlpha(0.6));
-        cairo_set_line_width(c, 0.8);
-        cairo_stroke(c);
+        Stroke(c, rim.WithAlpha(0.6), 0.8);
     }
     // Body, head and ears; the eyes are the lightest part and glow in the tint.
     cairo_save(c);
@@ -468,11 +460,10 @@ TPixels PaintGauge(const TPalette& pal, int w, int h, int lit, int bars)
     TPainter painter(px);
     cairo_t* c = painter;
     RoundedRect(c, 1, 1, w - 2, h - 2, h * 0.3);
-    VerticalGradient(c, 0, h, {{0, pal["night_deep"].Scaled(0.7)}, {1, pal["night_deep"].Mix(pal["night_light"], 0.3)}});
+    VerticalGradient(c, 0, h,
+                     {{0, pal["night_deep"].Scaled(0.7)}, {1, pal["night_deep"].Mix(pal["night_light"], 0.3)}});
     cairo_fill_preserve(c);
-    SetColour(c, pal["gold_dark"]);
-    cairo_set_line_width(c, 1.5);
-    cairo_stroke(c);
+    Stroke(c, pal["gold_dark"], 1.5);
     const double pad = h * 0.22, slot = (w - 2 * pad) / bars, bw = slot * 0.62;
     for (int k = 0; k < bars; ++k) {
         const double bh = (h - 2 * pad) * (0.35 + 0.65 * (k + 1) / bars);
@@ -485,9 +476,7 @@ TPixels PaintGauge(const TPalette& pal, int w, int h, int lit, int bars)
         } else {
             SetColour(c, pal["stone_dark"].Mix(pal["night_deep"], 0.4));
             cairo_fill_preserve(c);
-            SetColour(c, pal["stone_light"].WithAlpha(0.35));
-            cairo_set_line_width(c, 1);
-            cairo_stroke(c);
+            Stroke(c, pal["stone_light"].WithAlpha(0.35), 1);
         }
     }
     return px;

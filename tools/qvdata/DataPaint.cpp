@@ -53,7 +53,8 @@ namespace {
 
 void SetStops(cairo_t* c, cairo_pattern_t* g, std::initializer_list<TStop> stops)
 {
-    for (const TStop& s : stops) cairo_pattern_add_color_stop_rgba(g, s.At, s.Colour.R, s.Colour.G, s.Colour.B, s.Colour.A);
+    for (const TStop& s : stops)
+        cairo_pattern_add_color_stop_rgba(g, s.At, s.Colour.R, s.Colour.G, s.Colour.B, s.Colour.A);
     cairo_set_source(c, g);
     cairo_pattern_destroy(g);
 }
@@ -74,6 +75,13 @@ void RadialGradient(cairo_t* c, double x0, double y0, double r0, double x1, doub
 void VerticalGradient(cairo_t* c, double y0, double y1, std::initializer_list<TStop> stops)
 {
     LinearGradient(c, 0, y0, 0, y1, stops);
+}
+
+void Stroke(cairo_t* c, const TColour& colour, double width)
+{
+    SetColour(c, colour);
+    cairo_set_line_width(c, width);
+    cairo_stroke(c);
 }
 
 void RayBurst(cairo_t* c, double cx, double cy, int rays, double longLen, double shortLen, double longWidth,
@@ -107,6 +115,14 @@ void Sparkle(cairo_t* c, double cx, double cy, double r)
     cairo_close_path(c);
 }
 
+void GildedSparkle(cairo_t* c, double cx, double cy, double r, const TPalette& pal, double edge)
+{
+    SetColour(c, pal["gold_light"]);
+    Sparkle(c, cx, cy, r);
+    cairo_fill_preserve(c);
+    Stroke(c, pal["gold_dark"], edge);
+}
+
 void Parchment(cairo_t* c, double x, double y, double w, double h, const TPalette& pal, uint32_t seed)
 {
     RadialGradient(c, x + w / 2, y + h / 2, std::hypot(w, h) / 2, pal["parchment_light"], pal["parchment_dark"]);
@@ -130,14 +146,7 @@ namespace {
 void CornerOrnaments(cairo_t* c, double x, double y, double w, double h, double r, const TPalette& pal)
 {
     const double pts[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-    for (const auto& p : pts) {
-        SetColour(c, pal["gold_light"]);
-        Sparkle(c, p[0], p[1], r);
-        cairo_fill_preserve(c);
-        SetColour(c, pal["gold_dark"]);
-        cairo_set_line_width(c, 1);
-        cairo_stroke(c);
-    }
+    for (const auto& p : pts) GildedSparkle(c, p[0], p[1], r, pal, 1);
 }
 
 TPixels PaintWindow(const TSource& src, const json& cell, const TPalette& pal, int w, int h)

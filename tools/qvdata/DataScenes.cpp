@@ -39,7 +39,8 @@ void MilkyWay(cairo_t* c, qv::TRandom& rnd, double x0, double y0, double x1, dou
 {
     const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
     const double nx = -dy / len, ny = dx / len;
-    LinearGradient(c, x0 + nx * 70, y0 + ny * 70, x0 - nx * 70, y0 - ny * 70, {{0, colour.WithAlpha(0)}, {0.5, colour.WithAlpha(0.07)}, {1, colour.WithAlpha(0)}});
+    LinearGradient(c, x0 + nx * 70, y0 + ny * 70, x0 - nx * 70, y0 - ny * 70,
+                   {{0, colour.WithAlpha(0)}, {0.5, colour.WithAlpha(0.07)}, {1, colour.WithAlpha(0)}});
     cairo_paint(c);
     for (int i = 0; i < 900; ++i) {
         const double t = rnd.RandomFloat();
@@ -54,7 +55,8 @@ void Moon(cairo_t* c, double x, double y, double r, const TPalette& pal)
 {
     SoftGlow(c, x, y, r * 5.5, pal["star"].WithAlpha(0.13));
     SoftGlow(c, x, y, r * 2.2, pal["star"].WithAlpha(0.28));
-    RadialGradient(c, x - r * 0.3, y - r * 0.3, r * 0.1, x, y, r, {{0, TColour{1, 0.99, 0.94, 1}}, {1, TColour{0.82, 0.85, 0.93, 1}}});
+    RadialGradient(c, x - r * 0.3, y - r * 0.3, r * 0.1, x, y, r,
+                   {{0, TColour{1, 0.99, 0.94, 1}}, {1, TColour{0.82, 0.85, 0.93, 1}}});
     cairo_arc(c, x, y, r, 0, 2 * Pi);
     cairo_fill(c);
     // Seas and craters.
@@ -154,7 +156,8 @@ void Pine(cairo_t* c, double x, double base, double h, const TColour& colour)
 
 void Vignette(cairo_t* c, double strength)
 {
-    RadialGradient(c, W / 2, H / 2, H * 0.35, W / 2, H / 2, H * 0.95, {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, strength}}});
+    RadialGradient(c, W / 2, H / 2, H * 0.35, W / 2, H / 2, H * 0.95,
+                   {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, strength}}});
     cairo_paint(c);
 }
 
@@ -183,9 +186,7 @@ struct TCastle {
     {
         cairo_move_to(C, x, y0);
         cairo_line_to(C, x, y1);
-        SetColour(C, Look.Rim.WithAlpha(0.55));
-        cairo_set_line_width(C, 1.3 * S);
-        cairo_stroke(C);
+        Stroke(C, Look.Rim.WithAlpha(0.55), 1.3 * S);
     }
     // A block from the ground to Height, its top crenellated when asked.
     void Block(double u, double width, double height, bool crenels) const
@@ -228,15 +229,11 @@ struct TCastle {
         const double bend = Plan.RimBendsToLight ? Look.LightFrom : -Look.LightFrom;
         cairo_move_to(C, edge, base - 2 * S);
         cairo_curve_to(C, edge + (x - edge) * 0.55, base - roof * S * 0.3, x + bend * S, tip + roof * S * 0.3, x, tip);
-        SetColour(C, Look.Rim.WithAlpha(0.5));
-        cairo_set_line_width(C, 1.2 * S);
-        cairo_stroke(C);
+        Stroke(C, Look.Rim.WithAlpha(0.5), 1.2 * S);
         // Finial and flag.
         cairo_move_to(C, x, tip);
         cairo_line_to(C, x, tip - Plan.Finial * S);
-        SetColour(C, Look.Shade);
-        cairo_set_line_width(C, 1.4 * S);
-        cairo_stroke(C);
+        Stroke(C, Look.Shade, 1.4 * S);
         if (Plan.FlutteringFlags)
             Flag(x, tip - Plan.Finial * S, Look.Banners ? 26 : 12, Rnd.RandomFloat());
         else
@@ -252,9 +249,7 @@ struct TCastle {
         SetColour(C, Look.Banners ? (phase < 0.5 ? Look.Banner1 : Look.Banner2) : Look.Shade);
         cairo_fill_preserve(C);
         if (Look.Banners) {
-            SetColour(C, Look.Trim.WithAlpha(0.8));
-            cairo_set_line_width(C, 0.8 * S);
-            cairo_stroke(C);
+            Stroke(C, Look.Trim.WithAlpha(0.8), 0.8 * S);
         } else {
             cairo_new_path(C);
         }
@@ -315,9 +310,7 @@ struct TCastle {
         const TColour a = cloth.Scaled(Look.LightFrom < 0 ? 1.15 : 0.7), b = cloth.Scaled(Look.LightFrom < 0 ? 0.7 : 1.15);
         LinearGradient(C, x, 0, x + w, 0, {{0, a}, {1, b}});
         cairo_fill_preserve(C);
-        SetColour(C, Look.Trim);
-        cairo_set_line_width(C, 1.2 * S);
-        cairo_stroke(C);
+        Stroke(C, Look.Trim, 1.2 * S);
         cairo_rectangle(C, x - 2 * S, y - 2 * S, w + 4 * S, 3 * S);
         cairo_fill(C);
         Sparkle(C, x + w / 2, y + l * 0.42, 5 * S);
@@ -358,9 +351,7 @@ struct TCastle {
                 cairo_move_to(C, gx + gw * i / 4, gy + 2 * S);
                 cairo_line_to(C, gx + gw * i / 4, Base);
             }
-            SetColour(C, Look.Shade.WithAlpha(0.8));
-            cairo_set_line_width(C, 1.3 * S);
-            cairo_stroke(C);
+            Stroke(C, Look.Shade.WithAlpha(0.8), 1.3 * S);
         }
         for (const auto& t : p.Front) Tower(t, p.FrontWindowsFrom, 0.7);
         if (Look.Banners)
@@ -470,9 +461,7 @@ void Hat(cairo_t* c, double x, double y, double size, double angle, const TPalet
     cairo_fill(c);
     cairo_move_to(c, -15, 5);
     cairo_curve_to(c, -8, 8, 4, 7, 11, 3);
-    SetColour(c, pal["gold"]);
-    cairo_set_line_width(c, 3);
-    cairo_stroke(c);
+    Stroke(c, pal["gold"], 3);
     SetColour(c, pal["gold_light"]);
     Sparkle(c, -2, -10, 5);
     cairo_fill(c);
@@ -502,7 +491,9 @@ void FairyTrail(cairo_t* c, qv::TRandom& rnd, const double (&p)[4][2], const TPa
 void PaintSplash(cairo_t* c, const TSource& src, const json& picture, const TPalette& pal, qv::TRandom& rnd)
 {
     const TColour deep = pal["night_deep"], light = pal["night_light"];
-    VerticalGradient(c, 0, 470, {{0, deep.Scaled(0.42)}, {0.45, deep}, {0.8, light.Scaled(0.85)}, {1, light.Mix(pal["star"], 0.18)}});
+    VerticalGradient(c, 0, 470,
+                     {{0, deep.Scaled(0.42)}, {0.45, deep}, {0.8, light.Scaled(0.85)},
+                      {1, light.Mix(pal["star"], 0.18)}});
     cairo_paint(c);
     MilkyWay(c, rnd, 820, 30, -20, 330, pal["star"]);
     Stars(c, rnd, 420, 430, pal["star"], 0.95);
@@ -649,9 +640,7 @@ void Seal(cairo_t* c, double x, double y, double r, const TPalette& pal)
                    {{0, pal["star"]}, {0.35, pal["gold"]}, {0.65, pal["gold_light"]}, {1, pal["gold_dark"]}});
     cairo_fill(c);
     cairo_arc(c, x, y, r * 0.7, 0, 2 * Pi);
-    SetColour(c, pal["gold_dark"]);
-    cairo_set_line_width(c, 1.5);
-    cairo_stroke(c);
+    Stroke(c, pal["gold_dark"], 1.5);
     for (int i = 0; i < 24; ++i) {
         const double a = i * Pi / 12;
         cairo_arc(c, x + std::cos(a) * r * 0.79, y + std::sin(a) * r * 0.79, 1.1, 0, 2 * Pi);
@@ -666,9 +655,7 @@ void Signature(cairo_t* c, qv::TRandom& rnd, const TFace& face, double cx, doubl
 {
     cairo_move_to(c, cx - 80, y);
     cairo_line_to(c, cx + 80, y);
-    SetColour(c, pal["ink"].WithAlpha(0.7));
-    cairo_set_line_width(c, 1);
-    cairo_stroke(c);
+    Stroke(c, pal["ink"].WithAlpha(0.7), 1);
     // A tall looped capital, a run of joined letters, a stroke back under.
     double x = cx - 64;
     const double base = y - 6;
@@ -687,9 +674,7 @@ void Signature(cairo_t* c, qv::TRandom& rnd, const TFace& face, double cx, doubl
     }
     cairo_curve_to(c, x + 14, base - 10, x + 10, base + 9, x - 40, base + 6);
     cairo_curve_to(c, cx - 40, base + 4, cx - 60, base + 5, cx - 72, base + 8);
-    SetColour(c, pal["night_light"].Mix(pal["ink"], 0.5).WithAlpha(0.85));
-    cairo_set_line_width(c, 1.4);
-    cairo_stroke(c);
+    Stroke(c, pal["night_light"].Mix(pal["ink"], 0.5).WithAlpha(0.85), 1.4);
     InkText(c, face, 13, caption, cx, y + 17, pal["ink"].WithAlpha(0.85));
 }
 
@@ -728,9 +713,7 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
     }
     for (int i = 0; i < 4; ++i) {
         RoundedRect(c, sx + i * 3, sy + i * 3, sw - i * 6, sh - i * 6, 5);
-        SetColour(c, pal["gold_dark"].WithAlpha(0.16 - i * 0.03));
-        cairo_set_line_width(c, 6);
-        cairo_stroke(c);
+        Stroke(c, pal["gold_dark"].WithAlpha(0.16 - i * 0.03), 6);
     }
     cairo_restore(c);
 
@@ -744,9 +727,7 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
     cairo_set_line_width(c, 3);
     cairo_stroke(c);
     RoundedRect(c, sx + b + 9, sy + b + 9, sw - 2 * b - 18, sh - 2 * b - 18, 3);
-    SetColour(c, pal["gold_dark"].WithAlpha(0.85));
-    cairo_set_line_width(c, 1.2);
-    cairo_stroke(c);
+    Stroke(c, pal["gold_dark"].WithAlpha(0.85), 1.2);
     const double corners[4][2] = {{sx + b, sy + b}, {sx + sw - b, sy + b}, {sx + sw - b, sy + sh - b}, {sx + b, sy + sh - b}};
     for (const auto& p : corners) {
         cairo_arc(c, p[0], p[1], 13, 0, 2 * Pi);
@@ -773,9 +754,7 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
     for (double side : {-1.0, 1.0}) {
         cairo_move_to(c, cx + side * 30, 224);
         cairo_curve_to(c, cx + side * 80, 220, cx + side * 120, 230, cx + side * 150, 222);
-        SetColour(c, pal["gold_dark"]);
-        cairo_set_line_width(c, 1.3);
-        cairo_stroke(c);
+        Stroke(c, pal["gold_dark"], 1.3);
     }
     SetColour(c, pal["gold"]);
     Sparkle(c, cx, 224, 6);
@@ -785,9 +764,7 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
     const double lineY = DiplomaNameBottom + 7.5; // on a pixel row, so it stays crisp
     cairo_move_to(c, cx - 170, lineY);
     cairo_line_to(c, cx + 170, lineY);
-    SetColour(c, ink.WithAlpha(0.75));
-    cairo_set_line_width(c, 1);
-    cairo_stroke(c);
+    Stroke(c, ink.WithAlpha(0.75), 1);
     for (double side : {-1.0, 1.0}) {
         SetColour(c, pal["gold_dark"]);
         Sparkle(c, cx + side * 178, lineY, 5);
