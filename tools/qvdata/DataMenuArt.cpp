@@ -28,37 +28,8 @@ namespace n = qv::names;
 
 constexpr double W = SceneWidth, H = SceneHeight;
 
-double RidgeAt(double x, double amp, double seed)
-{
-    return amp * (0.55 * std::sin(x * 0.011 + seed * 1.7) + 0.3 * std::sin(x * 0.029 + seed * 2.9) +
-                  0.15 * std::sin(x * 0.071 + seed * 0.61));
-}
-
-// Land from Base (give or take Amp) down to the bottom.
-void Ridge(cairo_t* c, double base, double amp, double seed, const TColour& top, const TColour& bottom)
-{
-    cairo_move_to(c, 0, H);
-    for (double x = 0; x <= W; x += 4) cairo_line_to(c, x, base + RidgeAt(x, amp, seed));
-    cairo_line_to(c, W, H);
-    cairo_close_path(c);
-    VerticalGradient(c, base - amp, H, {{0, top}, {1, bottom}});
-    cairo_fill(c);
-}
-
-void Pine(cairo_t* c, double x, double base, double h, const TColour& colour)
-{
-    const double w = h * 0.42;
-    cairo_rectangle(c, x - h * 0.03, base - h * 0.15, h * 0.06, h * 0.16);
-    for (int tier = 0; tier < 3; ++tier) {
-        const double tb = base - h * (0.12 + tier * 0.26), tw = w * (1 - tier * 0.24);
-        cairo_move_to(c, x - tw / 2, tb);
-        cairo_curve_to(c, x - tw * 0.2, tb - h * 0.08, x - tw * 0.1, tb - h * 0.3, x, tb - h * (tier == 2 ? 0.36 : 0.4));
-        cairo_curve_to(c, x + tw * 0.1, tb - h * 0.3, x + tw * 0.2, tb - h * 0.08, x + tw / 2, tb);
-        cairo_close_path(c);
-    }
-    SetColour(c, colour);
-    cairo_fill(c);
-}
+// The backdrop's hills.
+constexpr TLandWaves Waves{0.011, 0.029, 0.071};
 
 // ---- the backdrop: sky, hills, meadow ----
 
@@ -110,13 +81,13 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
         cairo_fill(c);
     }
     // Far mountains, mist, near hills and the meadow.
-    Ridge(c, 400, 34, 1.3, pal["night_light"].Scaled(0.62), pal["night_deep"]);
+    Land(c, 400, 34, 1.3, Waves, pal["night_light"].Scaled(0.62), pal["night_deep"]);
     VerticalGradient(c, 380, 470, {{0, pal["night_light"].WithAlpha(0)}, {0.5, pal["night_light"].WithAlpha(0.22)},
                            {1, pal["night_light"].WithAlpha(0)}});
     cairo_rectangle(c, 0, 380, W, 90);
     cairo_fill(c);
-    Ridge(c, 452, 20, 3.1, TColour{0.09, 0.15, 0.25, 1}, TColour{0.05, 0.08, 0.15, 1});
-    Ridge(c, 505, 14, 5.7, TColour{0.07, 0.12, 0.19, 1}, TColour{0.03, 0.05, 0.1, 1});
+    Land(c, 452, 20, 3.1, Waves, TColour{0.09, 0.15, 0.25, 1}, TColour{0.05, 0.08, 0.15, 1});
+    Land(c, 505, 14, 5.7, Waves, TColour{0.07, 0.12, 0.19, 1}, TColour{0.03, 0.05, 0.1, 1});
     // Moonlight on the meadow, and glow-worms in the grass.
     SoftGlow(c, 430, 520, 260, pal["star"].WithAlpha(0.05));
     for (int i = 0; i < 70; ++i) {

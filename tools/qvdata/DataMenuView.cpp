@@ -156,21 +156,15 @@ TPixels MenuView(TBuilt& built)
         Blit(c, built.Picture(n::MenuSheet), built.Find(n::MenuSheet, n::MenuPatterns[k]), places[k][0], places[k][1]);
     if (const TPattern* witch = built.Find(n::WitchSheet, n::WitchPattern))
         Blit(c, built.Picture(n::WitchSheet), witch, 800 - witch->Width, Nearest(-80 + witch->Height / 2.0));
-    built.Use(&canvas);
-    TSpriteEngine sprites;
-    sprites.Canvas = &canvas;
-    sprites.Images = &built.Images;
     {
-        TQVComponentEngine gui(&sprites);
-        gui.Fonts = &built.Fonts;
-        gui.LoadFromFile(qv::DataPath(n::MainMenuLayout));
+        TGuiView view(built, canvas, qv::DataPath(n::MainMenuLayout));
+        TQVComponentEngine& gui = view.Gui;
         gui.FindComponent(n::WelcomeBackWindow)->Visible = true;
         gui.FindAs<TQVLabel>(n::WelcomePlayerLabel)->Caption = "Rosalind";
         const TIntRect r = gui.FindComponent("btnMainMenuPlay")->GetScreenRect();
         gui.MouseMove(r.Left + 30, r.Top + 20);
         gui.Render();
     }
-    built.Use(nullptr);
     return px;
 }
 
@@ -193,20 +187,14 @@ TPixels FormsView(TBuilt& built, const char* layout, const std::vector<const cha
             TCairoCanvas canvas(tile.Picture);
             cairo_set_source_rgb(canvas.Cairo(), 0.06, 0.08, 0.15);
             cairo_paint(canvas.Cairo());
-            built.Use(&canvas);
-            TSpriteEngine sprites;
-            sprites.Canvas = &canvas;
-            sprites.Images = &built.Images;
-            TQVComponentEngine gui(&sprites);
-            gui.Fonts = &built.Fonts;
-            gui.LoadFromFile(qv::DataPath(layout));
+            TGuiView view(built, canvas, qv::DataPath(layout));
+            TQVComponentEngine& gui = view.Gui;
             for (const auto& top : gui.Root->Components) top->Visible = top->Name == name;
             TQVComponent* form = gui.FindComponent(name);
             form->Left = 10;
             form->Top = 10;
             fill(gui);
             gui.Render();
-            built.Use(nullptr);
         }
         tiles.push_back(std::move(tile));
     }
@@ -280,16 +268,7 @@ TPixels MapView(TBuilt& built, int level)
             count = count * 3 + 1;
         }
     }
-    TSpriteEngine sprites;
-    sprites.Canvas = &canvas;
-    sprites.Images = &built.Images;
-    {
-        TQVComponentEngine gui(&sprites);
-        gui.Fonts = &built.Fonts;
-        gui.LoadFromFile(qv::DataPath(n::MapLayout));
-        gui.Render();
-    }
-    built.Use(nullptr);
+    TGuiView(built, canvas, qv::DataPath(n::MapLayout)).Gui.Render();
     const double hud[3][4] = {{690, 17, 110, 130}, {639, 140, 150, 280}, {544, 352, 256, 248}};
     cairo_set_dash(c, std::array{5.0, 4.0}.data(), 2, 0);
     for (const auto& h : hud) {

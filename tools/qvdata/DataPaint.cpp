@@ -31,24 +31,6 @@ void Ellipse(cairo_t* c, double cx, double cy, double rx, double ry)
     cairo_restore(c);
 }
 
-void VerticalGradient(cairo_t* c, double y0, double y1, const TColour& top, const TColour& bottom)
-{
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgba(g, 0, top.R, top.G, top.B, top.A);
-    cairo_pattern_add_color_stop_rgba(g, 1, bottom.R, bottom.G, bottom.B, bottom.A);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-}
-
-void RadialGradient(cairo_t* c, double cx, double cy, double r, const TColour& inner, const TColour& outer)
-{
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    cairo_pattern_add_color_stop_rgba(g, 0, inner.R, inner.G, inner.B, inner.A);
-    cairo_pattern_add_color_stop_rgba(g, 1, outer.R, outer.G, outer.B, outer.A);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-}
-
 namespace {
 
 void SetStops(cairo_t* c, cairo_pattern_t* g, std::initializer_list<TStop> stops)
@@ -75,6 +57,16 @@ void RadialGradient(cairo_t* c, double x0, double y0, double r0, double x1, doub
 void VerticalGradient(cairo_t* c, double y0, double y1, std::initializer_list<TStop> stops)
 {
     LinearGradient(c, 0, y0, 0, y1, stops);
+}
+
+void VerticalGradient(cairo_t* c, double y0, double y1, const TColour& top, const TColour& bottom)
+{
+    VerticalGradient(c, y0, y1, {{0, top}, {1, bottom}});
+}
+
+void RadialGradient(cairo_t* c, double cx, double cy, double r, const TColour& inner, const TColour& outer)
+{
+    RadialGradient(c, cx, cy, 0, cx, cy, r, {{0, inner}, {1, outer}});
 }
 
 void Stroke(cairo_t* c, const TColour& colour, double width)

@@ -193,14 +193,9 @@ TPixels PreviewForm(TMedia& media, const fs::path& gameFolder)
     TPixels px(600, 370);
     Backdrop(px, 0.2, 0.16, 0.12);
     TCairoCanvas canvas(px);
-    media.Use(&canvas);
-    TSpriteEngine sprites;
-    sprites.Canvas = &canvas;
-    sprites.Images = &media.Images;
     {
-        TQVComponentEngine gui(&sprites);
-        gui.Fonts = &media.Fonts;
-        gui.LoadFromFile(gameFolder / "Gui" / "skinsample.qvgui");
+        TGuiView view(media, canvas, gameFolder / "Gui" / "skinsample.qvgui");
+        TQVComponentEngine& gui = view.Gui;
         TQVComponent* form = gui.FindComponent("formSkinSample");
         form->Visible = true;
         form->Left = 40;
@@ -216,7 +211,6 @@ TPixels PreviewForm(TMedia& media, const fs::path& gameFolder)
         gui.MouseMove(ok.Left + 20, ok.Top + 20);
         gui.Render();
     }
-    media.Use(nullptr);
     return px;
 }
 
@@ -231,14 +225,9 @@ TPixels PreviewMainMenu(TMedia& media, const fs::path& gameFolder)
         cairo_paint(c);
     }
     TCairoCanvas canvas(px);
-    media.Use(&canvas);
-    TSpriteEngine sprites;
-    sprites.Canvas = &canvas;
-    sprites.Images = &media.Images;
     {
-        TQVComponentEngine gui(&sprites);
-        gui.Fonts = &media.Fonts;
-        gui.LoadFromFile(qv::DataPath(qv::names::MainMenuLayout));
+        TGuiView view(media, canvas, qv::DataPath(qv::names::MainMenuLayout));
+        TQVComponentEngine& gui = view.Gui;
         if (TQVComponent* welcome = gui.FindComponent("WelcomeBackWindow")) welcome->Visible = true;
         if (auto* name = gui.FindAs<TQVLabel>("lblActivePlayer")) name->Caption = "Welcome back, Merlin!";
         if (TQVComponent* play = gui.FindComponent("btnMainMenuPlay")) {
@@ -247,7 +236,6 @@ TPixels PreviewMainMenu(TMedia& media, const fs::path& gameFolder)
         }
         gui.Render();
     }
-    media.Use(nullptr);
     return px;
 }
 

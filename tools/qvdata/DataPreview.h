@@ -1,9 +1,11 @@
 #pragma once
 #include "DataSheets.h"
 
+#include "engine/GfxSpriteEngine.h"
 #include "engine/MediaFonts.h"
 #include "engine/MediaImages.h"
 #include "engine/MediaSources.h"
+#include "gui/QVComponents.h"
 #include "platform/Files.h"
 #include "platform/GfxCanvas.h"
 #include "platform/GfxFonts.h"
@@ -87,6 +89,27 @@ struct TMedia {
     TCairoTextureFactory Factory;
     TGfxImages Images{&Factory};
     TGfxFonts Fonts{&Images, nullptr};
+};
+
+// The GUI toolkit as the game runs it, over the media's images and fonts and
+// drawing on Canvas, with Layout loaded.
+class TGuiView {
+public:
+    TGuiView(TMedia& media, TGfxCanvas& canvas, const fs::path& layout) : Media(media)
+    {
+        Media.Use(&canvas);
+        Sprites.Canvas = &canvas;
+        Sprites.Images = &media.Images;
+        Gui.Fonts = &media.Fonts;
+        Gui.LoadFromFile(layout);
+    }
+    ~TGuiView() { Media.Use(nullptr); }
+    TGuiView(const TGuiView&) = delete;
+    TGuiView& operator=(const TGuiView&) = delete;
+
+    TMedia& Media;
+    TSpriteEngine Sprites;
+    TQVComponentEngine Gui{&Sprites};
 };
 
 // Scenes drawn with the game's own code (media descriptions, fonts, particle

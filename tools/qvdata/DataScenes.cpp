@@ -103,22 +103,8 @@ void Cloud(cairo_t* c, qv::TRandom& rnd, double x, double y, double w, double h,
     }
 }
 
-double RidgeAt(double x, double amp, uint32_t seed)
-{
-    const double p = seed * 1.7, q = seed * 2.9, r = seed * 0.61;
-    return amp * (0.55 * std::sin(x * 0.0105 + p) + 0.3 * std::sin(x * 0.027 + q) + 0.15 * std::sin(x * 0.063 + r));
-}
-
-// Land from Base (give or take Amp) down to the bottom of the picture.
-void Ridge(cairo_t* c, double base, double amp, uint32_t seed, const TColour& top, const TColour& bottom)
-{
-    cairo_move_to(c, 0, H);
-    for (double x = 0; x <= W; x += 4) cairo_line_to(c, x, base + RidgeAt(x, amp, seed));
-    cairo_line_to(c, W, H);
-    cairo_close_path(c);
-    VerticalGradient(c, base - amp, H, {{0, top}, {1, bottom}});
-    cairo_fill(c);
-}
+// The splash's and the ending's hills.
+constexpr TLandWaves Waves{0.0105, 0.027, 0.063};
 
 // Mist lying between two layers of land.
 void Haze(cairo_t* c, double y0, double y1, const TColour& colour)
@@ -136,21 +122,6 @@ void Mound(cairo_t* c, double cx, double top, double half, const TColour& upper,
     cairo_curve_to(c, cx + half * 0.6, top, cx + half * 0.9, top + 40, cx + half * 1.6, H);
     cairo_close_path(c);
     VerticalGradient(c, top, H, {{0, upper}, {1, lower}});
-    cairo_fill(c);
-}
-
-void Pine(cairo_t* c, double x, double base, double h, const TColour& colour)
-{
-    const double w = h * 0.42;
-    cairo_rectangle(c, x - h * 0.03, base - h * 0.15, h * 0.06, h * 0.16);
-    for (int tier = 0; tier < 3; ++tier) {
-        const double tb = base - h * (0.12 + tier * 0.26), tw = w * (1 - tier * 0.24);
-        cairo_move_to(c, x - tw / 2, tb);
-        cairo_curve_to(c, x - tw * 0.2, tb - h * 0.08, x - tw * 0.1, tb - h * 0.3, x, tb - h * (tier == 2 ? 0.36 : 0.4));
-        cairo_curve_to(c, x + tw * 0.1, tb - h * 0.3, x + tw * 0.2, tb - h * 0.08, x + tw / 2, tb);
-        cairo_close_path(c);
-    }
-    SetColour(c, colour);
     cairo_fill(c);
 }
 
@@ -503,9 +474,9 @@ void PaintSplash(cairo_t* c, const TSource& src, const json& picture, const TPal
     Cloud(c, rnd, 610, 96, 260, 36, cloudTop, cloudBottom, 0.35);
     Cloud(c, rnd, 700, 232, 200, 32, cloudTop, cloudBottom, 0.4);
     Cloud(c, rnd, 470, 318, 380, 46, cloudTop.Scaled(0.8), cloudBottom, 0.3);
-    Ridge(c, 392, 38, 3, Rgb(0x213a7a), Rgb(0x15265a));
+    Land(c, 392, 38, 3, Waves, Rgb(0x213a7a), Rgb(0x15265a));
     Haze(c, 380, 450, pal["star"].WithAlpha(0.09));
-    Ridge(c, 440, 22, 7, Rgb(0x14214e), Rgb(0x0c1538));
+    Land(c, 440, 22, 7, Waves, Rgb(0x14214e), Rgb(0x0c1538));
     const double cx = 380;
     Mound(c, cx, 414, 260, Rgb(0x0c1434), Rgb(0x060a1e));
     const TCastleLook look{Rgb(0x111a3e), Rgb(0x070b20), Rgb(0x9fb6ee), -1, pal["candle"],
@@ -518,10 +489,10 @@ void PaintSplash(cairo_t* c, const TSource& src, const json& picture, const TPal
         const double x = 120 + rnd.RandomFloat() * 560, y = 370 + rnd.RandomFloat() * 110;
         SoftGlow(c, x, y, 5 + rnd.RandomFloat() * 4, pal["candle"].WithAlpha(0.35 + rnd.RandomFloat() * 0.4));
     }
-    Ridge(c, 512, 16, 11, Rgb(0x070b20), Rgb(0x03050f));
+    Land(c, 512, 16, 11, Waves, Rgb(0x070b20), Rgb(0x03050f));
     for (int i = 0; i < 9; ++i) {
         const double x = i < 5 ? 8 + i * 30 + rnd.RandomFloat() * 10 : 640 + (i - 5) * 42 + rnd.RandomFloat() * 12;
-        Pine(c, x, 540 + RidgeAt(x, 16, 11) * 0.5, 70 + rnd.RandomFloat() * 60, Rgb(0x03050f));
+        Pine(c, x, 540 + LandAt(x, 16, 11, Waves) * 0.5, 70 + rnd.RandomFloat() * 60, Rgb(0x03050f));
     }
     Vignette(c, 0.55);
     // The name, on a shadow that keeps it readable over the land.
@@ -566,9 +537,9 @@ void PaintEnding(cairo_t* c, const TPalette& pal, qv::TRandom& rnd)
     Firework(c, rnd, 650, 96, 58, Rgb(0xff8fb0), pal);
     Firework(c, rnd, 560, 214, 36, Rgb(0xa8f0ff), pal);
     Firework(c, rnd, 300, 210, 30, pal["gold_light"], pal);
-    Ridge(c, 452, 28, 5, Rgb(0x9a6488), Rgb(0x74507e));
+    Land(c, 452, 28, 5, Waves, Rgb(0x9a6488), Rgb(0x74507e));
     Haze(c, 430, 500, Rgb(0xffd8a8, 0.3));
-    Ridge(c, 482, 18, 13, Rgb(0x4e3866), Rgb(0x3a2a52));
+    Land(c, 482, 18, 13, Waves, Rgb(0x4e3866), Rgb(0x3a2a52));
     Mound(c, 400, 444, 270, Rgb(0x2c2144), Rgb(0x1a1430));
     const TCastleLook look{Rgb(0x33284e), Rgb(0x1c1630), Rgb(0xffc27a), 1, pal["candle"], pal["candle"].WithAlpha(0.3),
                            true, Rgb(0xb0303c), pal["night_light"], pal["gold"]};
@@ -583,7 +554,7 @@ void PaintEnding(cairo_t* c, const TPalette& pal, qv::TRandom& rnd)
         const double y = 60 + rnd.RandomFloat() * 400, x = rnd.RandomFloat() * W;
         Lantern(c, x, y, 3 + (y / 460) * 6 + rnd.RandomFloat() * 2, pal, (rnd.RandomFloat() - 0.5) * 0.3);
     }
-    Ridge(c, 560, 12, 17, Rgb(0x1a1230), Rgb(0x0c0818));
+    Land(c, 560, 12, 17, Waves, Rgb(0x1a1230), Rgb(0x0c0818));
     for (int i = 0; i < 6; ++i) {
         const double x = i < 3 ? 20 + i * 40 : 690 + (i - 3) * 40;
         Pine(c, x, 580, 80 + rnd.RandomFloat() * 40, Rgb(0x0c0818));
@@ -788,6 +759,38 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
 }
 
 } // namespace
+
+double LandAt(double x, double amp, double seed, const TLandWaves& waves)
+{
+    return amp * (0.55 * std::sin(x * waves.A + seed * 1.7) + 0.3 * std::sin(x * waves.B + seed * 2.9) +
+                  0.15 * std::sin(x * waves.C + seed * 0.61));
+}
+
+void Land(cairo_t* c, double base, double amp, double seed, const TLandWaves& waves, const TColour& top,
+          const TColour& bottom)
+{
+    cairo_move_to(c, 0, H);
+    for (double x = 0; x <= W; x += 4) cairo_line_to(c, x, base + LandAt(x, amp, seed, waves));
+    cairo_line_to(c, W, H);
+    cairo_close_path(c);
+    VerticalGradient(c, base - amp, H, {{0, top}, {1, bottom}});
+    cairo_fill(c);
+}
+
+void Pine(cairo_t* c, double x, double base, double h, const TColour& colour)
+{
+    const double w = h * 0.42;
+    cairo_rectangle(c, x - h * 0.03, base - h * 0.15, h * 0.06, h * 0.16);
+    for (int tier = 0; tier < 3; ++tier) {
+        const double tb = base - h * (0.12 + tier * 0.26), tw = w * (1 - tier * 0.24);
+        cairo_move_to(c, x - tw / 2, tb);
+        cairo_curve_to(c, x - tw * 0.2, tb - h * 0.08, x - tw * 0.1, tb - h * 0.3, x, tb - h * (tier == 2 ? 0.36 : 0.4));
+        cairo_curve_to(c, x + tw * 0.1, tb - h * 0.3, x + tw * 0.2, tb - h * 0.08, x + tw / 2, tb);
+        cairo_close_path(c);
+    }
+    SetColour(c, colour);
+    cairo_fill(c);
+}
 
 void DrawCastle(cairo_t* c, const TCastlePlan& plan, const TCastleLook& look, double cx, double base, double scale,
                 qv::TRandom& rnd)

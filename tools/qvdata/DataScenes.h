@@ -45,6 +45,18 @@ double GildedTextWidth(const TFace& face, double pixels, const std::string& text
 // Spaced small capitals in one colour with a soft shadow, centred on Cx.
 void SpacedText(cairo_t* c, const TFace& face, double pixels, const std::string& text, double cx, double baseline,
                 double tracking, const TColour& colour);
+// Rolling land from Base (give or take Amp) down to the bottom of a scene,
+// its line three waves of these frequencies, shifted by Seed, and filled
+// from Top to Bottom; LandAt is the line's height over Base at X.
+struct TLandWaves {
+    double A, B, C;
+};
+double LandAt(double x, double amp, double seed, const TLandWaves& waves);
+void Land(cairo_t* c, double base, double amp, double seed, const TLandWaves& waves, const TColour& top,
+          const TColour& bottom);
+// A dark pine of height H standing on Base, as the scenes and the menu edge their meadows.
+void Pine(cairo_t* c, double x, double base, double h, const TColour& colour);
+
 // The school on its hill, as the menu's backdrop and the shell's scenes show
 // it: its colours and light,
 struct TCastleLook {
