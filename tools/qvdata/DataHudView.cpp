@@ -101,9 +101,7 @@ TPixels DrawMoment(TMedia& media, const THudMoment& m, const TPixels* background
     TSpriteEngine engine;
     engine.Canvas = &canvas;
     engine.Images = &media.Images;
-    TXParticleDevice device;
-    device.Canvas = &canvas;
-    device.Images = &media.Images;
+    TXParticleDevice device{&canvas, &media.Images};
     qv::TRandom random(11);
     const int ox = m.OffsetX, oy = m.OffsetY;
     const double level = m.Level;

@@ -167,10 +167,7 @@ TPixels PreviewEffect(TMedia& media, const fs::path& file, TPointF at, int ticks
     TPixels px(260, 220);
     Backdrop(px, 0.12, 0.14, 0.24);
     TCairoCanvas canvas(px);
-    TXParticleDevice device;
-    device.Canvas = &canvas;
-    device.Images = &media.Images;
-    device.BackBufferSize = {px.Width(), px.Height()};
+    TXParticleDevice device{&canvas, &media.Images, {px.Width(), px.Height()}};
     qv::TRandom random(7);
     TXParticleSystem system(5000, random, &device);
     system.LoadFromFile(file);
@@ -328,10 +325,7 @@ TPixels PreviewIntro(TMedia& media, const fs::path& gameFolder)
         cairo_paint(c);
     }
     TCairoCanvas canvas(px);
-    TXParticleDevice device;
-    device.Canvas = &canvas;
-    device.Images = &media.Images;
-    device.BackBufferSize = {px.Width(), px.Height()};
+    TXParticleDevice device{&canvas, &media.Images, {px.Width(), px.Height()}};
     qv::TRandom random(7);
     const double colours[][3] = {{1, 0.9, 0.4}, {1, 0.5, 0.3}, {0.5, 0.8, 1}, {0.6, 1, 0.6},
                                  {1, 0.6, 1},   {0.6, 0.7, 1}, {1, 1, 1},     {0.4, 1, 0.9}};
