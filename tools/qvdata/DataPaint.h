@@ -42,8 +42,8 @@ void VerticalGradient(cairo_t* c, double y0, double y1, std::initializer_list<TS
 // under them and fading from Inner at the middle to Outer at their tips.
 void RayBurst(cairo_t* c, double cx, double cy, int rays, double longLen, double shortLen, double longWidth,
               double shortWidth, const TColour& inner, const TColour& outer);
-// A four-pointed sparkle, the motif of the school's gold work; filled in
-// light gold and outlined in dark gold.
+// A four-pointed sparkle, the motif of the school's gold work; the gilded one
+// is filled in light gold and outlined in dark gold.
 void Sparkle(cairo_t* c, double cx, double cy, double r);
 void GildedSparkle(cairo_t* c, double cx, double cy, double r, const TPalette& pal, double edge = 0.8);
 // Strokes the current path in Colour.

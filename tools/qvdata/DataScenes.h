@@ -57,8 +57,8 @@ void Land(cairo_t* c, double base, double amp, double seed, const TLandWaves& wa
 // A dark pine of height H standing on Base, as the scenes and the menu edge their meadows.
 void Pine(cairo_t* c, double x, double base, double h, const TColour& colour);
 
-// The school on its hill, as the menu's backdrop and the shell's scenes show
-// it: its colours and light,
+// The colours of the school on its hill and the side its light comes from,
+// as the menu's backdrop and the shell's scenes show it.
 struct TCastleLook {
     TColour Body, Shade, Rim;
     double LightFrom = -1; // -1: lit from the left, 1: from the right
@@ -67,8 +67,8 @@ struct TCastleLook {
     TColour Banner1, Banner2, Trim;
 };
 
-// and its plan, in units of the scale across from its centre line (U) and up
-// from the ground (V), with the strokes that differ between the pictures.
+// The school's plan, in units of the scale across from its centre line (U)
+// and up from the ground (V), with the strokes that differ between pictures.
 struct TCastlePlan {
     struct TTower {
         double U, Width, Height, Roof;
