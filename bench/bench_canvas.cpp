@@ -39,7 +39,10 @@ std::vector<TBareQuad> MakeQuads(int n, int frame)
     return quads;
 }
 
-void Canvas(benchmark::State& state)
+// Each timed frame draws the next frame's quads, made outside the timing,
+// onto a cleared back buffer and waits for the device.
+template <class Draw>
+void Frames(benchmark::State& state, const Draw& draw)
 {
     const int n = static_cast<int>(state.range(0));
     int frame = 0;
@@ -49,33 +52,30 @@ void Canvas(benchmark::State& state)
         state.ResumeTiming();
         Device->BeginScene();
         Device->Clear(0xFF000000u);
+        draw(quads);
+        Device->Finish();
+    }
+}
+
+void Canvas(benchmark::State& state)
+{
+    Frames(state, [](const std::vector<TBareQuad>& quads) {
         TGfxCanvas& canvas = Device->Canvas();
         for (const TBareQuad& q : quads)
             canvas.TexQuad(*Sprite, 0, nullptr, false, false, q.Points, q.Colors, fxBlend | fxModulate);
         Device->EndScene();
-        Device->Finish();
-    }
+    });
     state.counters["draw calls"] = Device->DrawCalls();
 }
 
 void Bare(benchmark::State& state)
 {
-    const int n = static_cast<int>(state.range(0));
     TGfxBareQuadLoop loop(*Device);
     if (!loop.Ready()) {
         state.SkipWithError("no bare loop");
         return;
     }
-    int frame = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        const std::vector<TBareQuad> quads = MakeQuads(n, frame++);
-        state.ResumeTiming();
-        Device->BeginScene();
-        Device->Clear(0xFF000000u);
-        loop.Draw(*Sprite->Textures[0], quads);
-        Device->Finish();
-    }
+    Frames(state, [&](const std::vector<TBareQuad>& quads) { loop.Draw(*Sprite->Textures[0], quads); });
 }
 
 // Keeps the times to print the ratios after the usual table.

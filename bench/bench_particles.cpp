@@ -13,6 +13,8 @@
 #include "platform/RecordingCanvas.h"
 #include "engine/XParticles.h"
 
+#include "../tests/engine/BusyParticles.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -23,38 +25,15 @@
 namespace {
 
 TGfxDevice* Device = nullptr;
-TGfxImage* GLSpark = nullptr; // eight 16 x 16 patterns in one texture of the device
+TGfxImage* GLSpark = nullptr; // the sparks sheet in one texture of the device
 
-// Fire-like settings: everything a particle does changes every tick.
+// The pixel test's busy sparks, emitted far faster than the pool takes, so it
+// is always full.
 TXParticleSettings BusySettings(TXParticleSettings s)
 {
-    s.ImageName = "spark";
-    s.DrawFx = 0x100;
-    s.EmissionRate = 20000; // far more than the pool takes: always full
+    s = qvtest::BusySparks(s);
+    s.EmissionRate = 20000;
     s.Lifetime = 1e9f;
-    s.LifeMin = 0.5f;
-    s.LifeMax = 1.5f;
-    s.Middle = 0.4f;
-    s.Spread = 6.28f;
-    s.VelocityMin = 20;
-    s.VelocityMax = 80;
-    s.GravityMin = 1;
-    s.GravityMax = 3;
-    s.AccelMin = -1;
-    s.AccelMax = 1;
-    s.TangAccelMin = -2;
-    s.TangAccelMax = 2;
-    s.ScaleStart = {0.5f, 0.5f};
-    s.ScaleMid = {1.5f, 1.5f};
-    s.ScaleEnd = {0.1f, 0.1f};
-    s.ScaleRnd = 0.3f;
-    s.SpinMin = -3;
-    s.SpinMax = 3;
-    s.ColorStart = 0xFFFFC040u;
-    s.ColorMid = 0xC0FF4000u;
-    s.ColorEnd = 0x00400000u;
-    s.ColorRnd = 0.2f;
-    s.FrameEnd = 7;
     return s;
 }
 
@@ -70,7 +49,7 @@ struct FullSystem {
     {
         if (!image) {
             auto own = std::make_unique<TGfxImage>();
-            own->Name = "spark";
+            own->Name = "sparks";
             own->PatternSize = {16, 16};
             own->PatternCount = 8;
             image = Images.Add(std::move(own));
@@ -195,24 +174,17 @@ void OnDevice(benchmark::State& state, bool update, bool drawn)
     PerParticle(state, particles);
 }
 
-// A 128 x 16 sheet of eight round sparks, built by the device.
+// The sparks sheet, built by the device.
 TGfxImage* MakeSpark(TGfxDevice& device)
 {
     const auto file = std::filesystem::temp_directory_path() / "quorvale-bench-spark.png";
-    qv::TPixels pixels(128, 16);
-    for (int32_t y = 0; y < 16; ++y)
-        for (int32_t x = 0; x < 128; ++x) {
-            const int32_t dx = x % 16 - 8, dy = y - 8;
-            const uint32_t a = dx * dx + dy * dy < 7 * 7 ? 0xFFu : 0x00u;
-            pixels.Set(x, y, (a << 24) | 0x00FFC040u);
-        }
-    if (!qv::SavePng(file, pixels)) return nullptr;
+    if (!qv::SavePng(file, qvtest::SparkSheet())) return nullptr;
     GfxImageSpec spec;
     spec.PatternSize = {16, 16};
     spec.PatternCount = 8;
     spec.Textures.push_back(file);
     device.Images().Source = [&](const std::string&) { return std::optional<GfxImageSpec>(spec); };
-    TGfxImage* image = device.Images().Image("spark");
+    TGfxImage* image = device.Images().Image("sparks");
     device.Images().Source = nullptr;
     std::filesystem::remove(file);
     return image;

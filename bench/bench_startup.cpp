@@ -10,6 +10,7 @@
 #include "platform/Files.h"
 #include "platform/GfxDevice.h"
 #include "platform/GfxTimer.h"
+#include "platform/Log.h"
 
 #include <chrono>
 #include <cstdio>
@@ -45,6 +46,8 @@ int main(int argc, char** argv)
     const double ageAtMain = ProcessAge();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The game's info lines would bury the measurements; its warnings and errors still show.
+    qv::SetLogLevel(qv::LogLevel::Warning);
     qv::SetProgramFolder(QV_BENCH_GAME_DIR);
     char tmpl[] = "/tmp/quorvale-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return 1;

@@ -399,9 +399,9 @@ void RunTour(TGame& g, Clock::time_point start)
 
 } // namespace
 
-int main(int argc, char** argv)
+int main()
 {
     const Clock::time_point start = Clock::now();
-    // The tour runs once the game stands; it registers no benchmarks of the library's.
-    return qvbench::RunWithGame(argc, argv, [&](TGame& g) { RunTour(g, start); });
+    // The tour runs once the game stands; it measures by itself, with none of the library's benchmarks.
+    return qvbench::WithGame([&](TGame& g) { RunTour(g, start); });
 }

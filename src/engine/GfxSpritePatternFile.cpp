@@ -1,27 +1,11 @@
 #include "engine/GfxSpritePatternFile.h"
 
 #include "platform/Files.h"
+#include "platform/Strings.h"
 
 #include <algorithm>
-#include <charconv>
 
 namespace {
-
-int32_t ToInt(const std::string& line)
-{
-    // Surrounding blanks are tolerated; anything else must be a decimal integer.
-    size_t b = line.find_first_not_of(" \t");
-    size_t e = line.find_last_not_of(" \t");
-    int32_t value = 0;
-    if (b != std::string::npos) {
-        const char* first = line.data() + b;
-        const char* last = line.data() + e + 1;
-        if (*first == '+') ++first;
-        auto [ptr, ec] = std::from_chars(first, last, value);
-        if (ec == std::errc() && ptr == last && first != last) return value;
-    }
-    throw EConvertError("'" + line + "' is not a valid integer value");
-}
 
 const std::string& LineAt(const std::vector<std::string>& lines, size_t i)
 {
@@ -33,6 +17,16 @@ const std::string& LineAt(const std::vector<std::string>& lines, size_t i)
 
 namespace qv {
 
+int32_t LineToInt(const std::string& line)
+{
+    const size_t b = line.find_first_not_of(" \t");
+    if (b != std::string::npos) {
+        const size_t e = line.find_last_not_of(" \t") + 1;
+        if (const auto v = ParseInt32(std::string_view(line).substr(b, e - b))) return *v;
+    }
+    throw EConvertError("'" + line + "' is not a valid integer value");
+}
+
 std::string PatternListName(std::string_view sheet)
 {
     return "\\data\\patterns\\" + std::string(sheet) + ".txt";
@@ -40,7 +34,7 @@ std::string PatternListName(std::string_view sheet)
 
 void ReadPatternList(const std::vector<std::string>& lines, std::vector<TPattern>& patterns, int32_t& count)
 {
-    const int32_t n = ToInt(LineAt(lines, 0));
+    const int32_t n = LineToInt(LineAt(lines, 0));
     if (n < 0) throw EConvertError("'" + lines[0] + "' is not a valid pattern count");
     count = n;
     // Records past what the file can hold stay empty without being stored, so
@@ -52,10 +46,10 @@ void ReadPatternList(const std::vector<std::string>& lines, std::vector<TPattern
         TPattern& p = patterns[k];
         p.Index = static_cast<int32_t>(k);
         p.Name = lines[line];
-        p.Left = ToInt(LineAt(lines, line + 1));
-        p.Top = ToInt(LineAt(lines, line + 2));
-        p.Width = ToInt(LineAt(lines, line + 3));
-        p.Height = ToInt(LineAt(lines, line + 4));
+        p.Left = LineToInt(LineAt(lines, line + 1));
+        p.Top = LineToInt(LineAt(lines, line + 2));
+        p.Width = LineToInt(LineAt(lines, line + 3));
+        p.Height = LineToInt(LineAt(lines, line + 4));
     }
 }
 

@@ -31,6 +31,10 @@ public:
 
 namespace qv {
 
+// A number line of a pattern list (or of another list of the same form): an
+// integer, blanks and tabs around it allowed. Throws EConvertError.
+int32_t LineToInt(const std::string& line);
+
 // The relative name of the pattern list of a sheet: "\data\patterns\" + sheet + ".txt".
 std::string PatternListName(std::string_view sheet);
 

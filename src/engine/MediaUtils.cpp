@@ -16,27 +16,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Up to 32 bits of hexadecimal digits, all of the text.
-std::optional<uint32_t> ParseHex(std::string_view digits)
-{
-    if (digits.empty()) return std::nullopt;
-    uint64_t v = 0;
-    for (char c : digits) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
-            return std::nullopt;
-        v = v * 16 + static_cast<uint64_t>(d);
-        if (v > 0xFFFFFFFFull) return std::nullopt;
-    }
-    return static_cast<uint32_t>(v);
-}
-
 constexpr int32_t FourCC(const char (&s)[5])
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned char>(s[0])) |
@@ -96,33 +75,7 @@ std::unique_ptr<qv::XmlElement> LoadMediaXml(std::string_view link)
     return qv::LoadXmlFile(*path);
 }
 
-int32_t ParseInt(std::string_view text, int32_t def)
-{
-    const std::string t = qv::Trim(text);
-    std::string_view s = t;
-    bool negative = false;
-    if (!s.empty() && (s[0] == '-' || s[0] == '+')) {
-        negative = s[0] == '-';
-        s.remove_prefix(1);
-    }
-    int64_t v;
-    if (!s.empty() && s[0] == '$') {
-        const auto hex = ParseHex(s.substr(1));
-        if (!hex) return def;
-        v = static_cast<int32_t>(*hex); // eight digits reach the sign bit
-    } else {
-        if (s.empty() || s.size() > 10) return def;
-        uint64_t u = 0;
-        for (char c : s) {
-            if (c < '0' || c > '9') return def;
-            u = u * 10 + static_cast<uint64_t>(c - '0');
-        }
-        if (u > (negative ? 2147483648ull : 2147483647ull)) return def;
-        v = static_cast<int64_t>(u);
-    }
-    if (negative) v = -v;
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
-}
+int32_t ParseInt(std::string_view text, int32_t def) { return qv::ParseInt32(qv::Trim(text), true).value_or(def); }
 
 int32_t ParseIndex(std::string_view text) { return ParseInt(text, -1); }
 
@@ -151,10 +104,10 @@ uint32_t ParseColorKey(std::string_view text, uint32_t def)
     const std::string t = qv::LowerCase(text);
     if (t == "source" || t == "auto" || t == "none") return def;
     if (t.size() > 1 && t[0] == '#') {
-        const auto v = ParseHex(std::string_view(t).substr(1));
+        const auto v = qv::ParseHex32(std::string_view(t).substr(1));
         return v ? (*v | 0xFF000000u) : 0xFF000000u;
     }
-    if (t.size() > 1 && t[0] == '$') return ParseHex(std::string_view(t).substr(1)).value_or(0u);
+    if (t.size() > 1 && t[0] == '$') return qv::ParseHex32(std::string_view(t).substr(1)).value_or(0u);
     return 0xFFFFFFFFu;
 }
 

@@ -3,6 +3,7 @@
 // beside the tests (drawn when the canvas still took one quad at a time), and
 // the batched drawing against the same quads drawn one at a time.
 #include "../platform/GfxTestDevice.h"
+#include "BusyParticles.h"
 #include "platform/Random.h"
 #include "engine/XParticles.h"
 
@@ -14,54 +15,6 @@
 
 namespace {
 
-// Eight 16 x 16 patterns, each a disc of its own size and colour, so that a
-// wrong pattern, position or tint shows.
-qv::TPixels SparkSheet()
-{
-    qv::TPixels p(128, 16);
-    for (int32_t y = 0; y < 16; ++y)
-        for (int32_t x = 0; x < 128; ++x) {
-            const int32_t k = x / 16, dx = x % 16 - 8, dy = y - 8, r = 3 + k % 5;
-            const uint32_t a = dx * dx + dy * dy <= r * r ? 0xFFu - static_cast<uint32_t>(k * 12) : 0u;
-            p.Set(x, y, (a << 24) | (0x40u + k * 24u) << 16 | (0xF0u - k * 20u) << 8 | static_cast<uint32_t>(x * 2));
-        }
-    return p;
-}
-
-TXParticleSettings Busy(TXParticleSettings s)
-{
-    s.ImageName = "sparks";
-    s.DrawFx = fxAdd;
-    s.EmissionRate = 400;
-    s.Lifetime = 100;
-    s.LifeMin = 0.4f;
-    s.LifeMax = 1.6f;
-    s.Middle = 0.35f;
-    s.Spread = 2.5f;
-    s.VelocityMin = 20;
-    s.VelocityMax = 120;
-    s.GravityMin = -2;
-    s.GravityMax = 3;
-    s.AccelMin = -3;
-    s.AccelMax = 2;
-    s.TangAccelMin = -4;
-    s.TangAccelMax = 4;
-    s.ScaleStart = {0.5f, 0.7f};
-    s.ScaleMid = {1.7f, 1.2f};
-    s.ScaleEnd = {0.2f, 0.4f};
-    s.ScaleRnd = 0.5f;
-    s.SpinMin = -5;
-    s.SpinMax = 4;
-    s.ColorStart = 0xFFFFC040u;
-    s.ColorMid = 0x90FF4010u;
-    s.ColorEnd = 0x00402000u;
-    s.ColorRnd = 0.4f;
-    s.AlphaRnd = 0.3f;
-    s.Pattern = 0;
-    s.FrameEnd = 7;
-    return s;
-}
-
 class ParticlePixelTest : public qvtest::GfxDeviceTest {
 protected:
     qv::TRandom Random{5};
@@ -72,14 +25,14 @@ protected:
     {
         qvtest::GfxDeviceTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        Describe("sparks", SparkSheet(), {16, 16}, {}, 8);
+        Describe("sparks", qvtest::SparkSheet(), {16, 16}, {}, 8);
         Particles = {&Canvas(), &Device.Images(), {800, 600}};
         ParticleRandSeed = 0;
 
         // A fire, additive, its frames running through the sheet.
-        Add(Busy({}), {200, 400});
+        Add(qvtest::BusySparks({}), {200, 400});
         // Smoke drawn newest first, alpha blended, clipped to a box.
-        TXParticleSettings smoke = Busy({});
+        TXParticleSettings smoke = qvtest::BusySparks({});
         smoke.DrawFx = fxBlend;
         smoke.BackwardRender = true;
         smoke.Direction = 3.14159f;
@@ -88,7 +41,7 @@ protected:
         smoke.ClipRect = {420, 120, 700, 420};
         Add(smoke, {560, 380});
         // Sparks in four fixed threads, thrown back along the way they move.
-        TXParticleSettings trail = Busy({});
+        TXParticleSettings trail = qvtest::BusySparks({});
         trail.ThreadCount = 4;
         trail.ThreadsIndexed = true;
         trail.Relative = true;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
 
 TEST(Numbers, RoundsHalvesToEvenAndTruncatesTowardZero)
 {
@@ -51,4 +52,49 @@ TEST(Strings, CaseFoldsOnlyAsciiLetters)
     EXPECT_TRUE(qv::SameText("Memory20", "MEMORY20"));
     EXPECT_FALSE(qv::SameText("Memory20", "Memory2"));
     EXPECT_EQ(qv::Trim("  a b \t"), "a b");
+}
+
+TEST(Strings, IntegersAreTheWholeTextWithinThirtyTwoBits)
+{
+    const std::optional<int32_t> none;
+    const int32_t min = std::numeric_limits<int32_t>::min(), max = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* Text;
+        std::optional<int32_t> Decimal, WithHex; // without and with "$" hexadecimal
+    } cases[] = {
+        {"0", 0, 0},
+        {"-17", -17, -17},
+        {"+7", 7, 7},
+        {"000000000042", 42, 42},
+        {"2147483647", max, max},
+        {"-2147483648", min, min},
+        {"2147483648", none, none},
+        {"-2147483649", none, none},
+        {"99999999999999999999", none, none},
+        {"", none, none},
+        {"+", none, none},
+        {"-", none, none},
+        {"+-5", none, none},
+        {"--5", none, none},
+        {" 5", none, none},
+        {"5 ", none, none},
+        {"1.5", none, none},
+        {"12a", none, none},
+        {"0x10", none, none},
+        {"$1F", none, 31},
+        {"$ff", none, 255},
+        {"$FFFFFFFF", none, -1},
+        {"-$10", none, -16},
+        {"-$80000000", none, min},
+        {"$100000000", none, none},
+        {"$", none, none},
+        {"$-1", none, none},
+        {"$g", none, none},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(qv::ParseInt32(c.Text), c.Decimal) << '"' << c.Text << '"';
+        EXPECT_EQ(qv::ParseInt32(c.Text, true), c.WithHex) << '"' << c.Text << "\" with hexadecimal";
+    }
+    EXPECT_EQ(qv::ParseHex32("00000000DeadBeef"), 0xDEADBEEFu);
+    EXPECT_EQ(qv::ParseHex32(""), std::nullopt);
 }

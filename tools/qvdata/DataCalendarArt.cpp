@@ -24,11 +24,6 @@ struct TPoint {
     double X = 0, Y = 0;
 };
 
-TColour Rgb(uint32_t rgb, double a = 1)
-{
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
-}
-
 // The trail as a dense polyline through the source's points (Catmull-Rom),
 // with the distance along it at every vertex.
 struct TTrail {
@@ -103,9 +98,8 @@ void Table(cairo_t* c)
         const double y = rnd.RandomFloat() * H, a = 1 + rnd.RandomFloat() * 3, ph = rnd.RandomFloat() * 6;
         cairo_move_to(c, 0, y);
         for (double x = 0; x <= W; x += 20) cairo_line_to(c, x, y + a * std::sin(x * 0.012 + ph));
-        SetColour(c, TColour{0.9, 0.6, 0.35, 0.03 + rnd.RandomFloat() * 0.05});
-        cairo_set_line_width(c, 1 + rnd.RandomFloat());
-        cairo_stroke(c);
+        const TColour grain{0.9, 0.6, 0.35, 0.03 + rnd.RandomFloat() * 0.05}; // drawn before the width
+        Stroke(c, grain, 1 + rnd.RandomFloat());
     }
 }
 
@@ -138,11 +132,8 @@ void Paper(cairo_t* c, const TPalette& pal)
     cairo_clip(c);
     Parchment(c, 0, 0, W, H, pal, 2024);
     // Age: darker towards the edges, a few stains.
-    cairo_pattern_t* g = cairo_pattern_create_radial(W / 2, H / 2, 180, W / 2, H / 2, 520);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.35, 0.2, 0.05, 0.35);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, W / 2, H / 2, 180, W / 2, H / 2, 520,
+                   {{0, TColour{0, 0, 0, 0}}, {1, TColour{0.35, 0.2, 0.05, 0.35}}});
     cairo_paint(c);
     qv::TRandom rnd(99);
     for (int i = 0; i < 7; ++i)
@@ -153,9 +144,7 @@ void Paper(cairo_t* c, const TPalette& pal)
     Ink(c, pal, 1.3, 0.6);
     cairo_new_path(c);
     MapOutline(c, -9);
-    SetColour(c, pal["ink"].WithAlpha(0.35));
-    cairo_set_line_width(c, 1);
-    cairo_stroke(c);
+    Stroke(c, pal["ink"].WithAlpha(0.35), 1);
 }
 
 void Watercolour(cairo_t* c, const TColour& colour, double alpha)
@@ -163,9 +152,7 @@ void Watercolour(cairo_t* c, const TColour& colour, double alpha)
     // A wash: fill, then a darker rim where the paint dried.
     SetColour(c, colour.WithAlpha(alpha));
     cairo_fill_preserve(c);
-    SetColour(c, colour.Scaled(0.7).WithAlpha(alpha * 0.9));
-    cairo_set_line_width(c, 2);
-    cairo_stroke(c);
+    Stroke(c, colour.Scaled(0.7).WithAlpha(alpha * 0.9), 2);
 }
 
 void Blob(cairo_t* c, double cx, double cy, double rx, double ry, uint32_t seed)
@@ -199,20 +186,12 @@ void Tree(cairo_t* c, double x, double y, double r, const TColour& leaf, const T
     } else {
         cairo_move_to(c, x, y);
         cairo_line_to(c, x, y - r * 0.6);
-        SetColour(c, Rgb(0x5a3a1e));
-        cairo_set_line_width(c, std::max(1.2, r * 0.22));
-        cairo_stroke(c);
+        Stroke(c, Rgb(0x5a3a1e), std::max(1.2, r * 0.22));
         cairo_arc(c, x, y - r * 1.1, r, 0, 2 * Pi);
     }
-    cairo_pattern_t* g = cairo_pattern_create_radial(x - r * 0.4, y - r * 1.5, r * 0.2, x, y - r, r * 1.6);
     const TColour hi = leaf.Mix(TColour{1, 1, 0.8, 1}, 0.3), lo = leaf.Scaled(0.6);
-    cairo_pattern_add_color_stop_rgb(g, 0, hi.R, hi.G, hi.B);
-    cairo_pattern_add_color_stop_rgb(g, 1, lo.R, lo.G, lo.B);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1, 0.65);
-    cairo_new_path(c);
+    RadialGradient(c, x - r * 0.4, y - r * 1.5, r * 0.2, x, y - r, r * 1.6, {{0, hi}, {1, lo}});
+    FillAndInk(c, pal, 1, 0.65);
 }
 
 void Forest(cairo_t* c, qv::TRandom& rnd, double x0, double y0, double x1, double y1, int count, const TPalette& pal,
@@ -242,20 +221,15 @@ void OldOak(cairo_t* c, double x, double y, const TPalette& pal)
     cairo_curve_to(c, x + 8, y - 20, x + 12, y - 4, x + 22, y + 4);
     cairo_close_path(c);
     VerticalGradient(c, y - 34, y + 4, Rgb(0x7a5230), Rgb(0x4a2e16));
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1.2, 0.7);
-    cairo_new_path(c);
+    FillAndInk(c, pal, 1.2, 0.7);
     const double lobes[][3] = {{-26, -52, 20}, {26, -52, 20}, {0, -70, 24}, {-14, -44, 18}, {14, -44, 18}, {0, -50, 20}};
     for (const auto& l : lobes) {
         cairo_new_sub_path(c);
         cairo_arc(c, x + l[0], y + l[1], l[2], 0, 2 * Pi);
     }
     Ink(c, pal, 2.6, 0.7);
-    cairo_pattern_t* g = cairo_pattern_create_radial(x - 14, y - 76, 6, x, y - 56, 50);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.7, 0.78, 0.35);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.22, 0.42, 0.18);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, x - 14, y - 76, 6, x, y - 56, 50,
+                   {{0, TColour{0.7, 0.78, 0.35, 1}}, {1, TColour{0.22, 0.42, 0.18, 1}}});
     cairo_fill(c);
     // Fairy lights in its branches.
     const double lights[][2] = {{-28, -58}, {20, -70}, {6, -44}, {-8, -78}, {30, -46}, {-18, -40}};
@@ -272,14 +246,8 @@ void Castle(cairo_t* c, double cx, double base, const TPalette& pal)
     const TColour stone = Rgb(0xb8b0a0), roof = Rgb(0x3a4a86), shade = Rgb(0x857c6e);
     auto block = [&](double x, double w, double h) {
         cairo_rectangle(c, x - w / 2, base - h, w, h);
-        cairo_pattern_t* g = cairo_pattern_create_linear(x - w / 2, 0, x + w / 2, 0);
-        cairo_pattern_add_color_stop_rgb(g, 0, stone.R, stone.G, stone.B);
-        cairo_pattern_add_color_stop_rgb(g, 1, shade.R, shade.G, shade.B);
-        cairo_set_source(c, g);
-        cairo_pattern_destroy(g);
-        cairo_fill_preserve(c);
-        Ink(c, pal, 1.2, 0.75);
-        cairo_new_path(c);
+        LinearGradient(c, x - w / 2, 0, x + w / 2, 0, {{0, stone}, {1, shade}});
+        FillAndInk(c, pal, 1.2, 0.75);
     };
     auto cone = [&](double x, double w, double h, double r) {
         cairo_move_to(c, x - w / 2 - 3, base - h);
@@ -287,26 +255,20 @@ void Castle(cairo_t* c, double cx, double base, const TPalette& pal)
         cairo_line_to(c, x + w / 2 + 3, base - h);
         cairo_close_path(c);
         VerticalGradient(c, base - h - r, base - h, roof.Mix(TColour{1, 1, 1, 1}, 0.25), roof.Scaled(0.7));
-        cairo_fill_preserve(c);
-        Ink(c, pal, 1.2, 0.75);
-        cairo_new_path(c);
+        FillAndInk(c, pal, 1.2, 0.75);
         cairo_move_to(c, x, base - h - r);
         cairo_line_to(c, x, base - h - r - 8);
         cairo_line_to(c, x + 9, base - h - r - 5);
         cairo_line_to(c, x, base - h - r - 3);
         SetColour(c, Rgb(0xa8202a));
-        cairo_fill_preserve(c);
-        Ink(c, pal, 0.8, 0.6);
-        cairo_new_path(c);
+        FillAndInk(c, pal, 0.8, 0.6);
     };
     auto windows = [&](double x, double w, double from, double to) {
         for (double y = base - to + 10; y < base - from - 8; y += 16)
             for (double dx : (w > 26 ? std::vector<double>{-w * 0.22, w * 0.22} : std::vector<double>{0})) {
                 RoundedRect(c, x + dx - 2.5, y, 5, 8, 2.5);
                 SetColour(c, Rgb(0xf3c35a));
-                cairo_fill_preserve(c);
-                Ink(c, pal, 0.7, 0.6);
-                cairo_new_path(c);
+                FillAndInk(c, pal, 0.7, 0.6);
             }
     };
     // Shadow on the ground, back towers, walls, keep and front towers.
@@ -335,9 +297,7 @@ void Castle(cairo_t* c, double cx, double base, const TPalette& pal)
     cairo_line_to(c, cx + 10, base);
     cairo_close_path(c);
     SetColour(c, Rgb(0x4a2e16));
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1, 0.7);
-    cairo_new_path(c);
+    FillAndInk(c, pal, 1, 0.7);
     for (const auto& [x, w, h] : {std::tuple{-48.0, 26.0, 100.0}, std::tuple{50.0, 28.0, 106.0}}) {
         block(cx + x, w, h);
         cone(cx + x, w, h, 36);
@@ -348,14 +308,9 @@ void Castle(cairo_t* c, double cx, double base, const TPalette& pal)
 void Lake(cairo_t* c, const TPalette& pal)
 {
     Blob(c, 640, 400, 92, 56, 4);
-    cairo_pattern_t* g = cairo_pattern_create_radial(620, 386, 10, 640, 400, 110);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.55, 0.75, 0.85, 0.85);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.25, 0.45, 0.65, 0.85);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1.4, 0.6);
-    cairo_new_path(c);
+    RadialGradient(c, 620, 386, 10, 640, 400, 110,
+                   {{0, TColour{0.55, 0.75, 0.85, 0.85}}, {1, TColour{0.25, 0.45, 0.65, 0.85}}});
+    FillAndInk(c, pal, 1.4, 0.6);
     for (int k = 0; k < 9; ++k) {
         const double x = 580 + (k % 3) * 44 + (k / 3) * 10, y = 372 + (k / 3) * 20;
         cairo_move_to(c, x, y);
@@ -363,9 +318,7 @@ void Lake(cairo_t* c, const TPalette& pal)
         cairo_move_to(c, x + 15, y);
         cairo_curve_to(c, x + 20, y - 3, x + 25, y - 3, x + 30, y);
     }
-    SetColour(c, TColour{1, 1, 1, 0.5});
-    cairo_set_line_width(c, 1.2);
-    cairo_stroke(c);
+    Stroke(c, TColour{1, 1, 1, 0.5}, 1.2);
     // The river feeding it from the hills.
     cairo_move_to(c, 780, 150);
     cairo_curve_to(c, 720, 190, 760, 260, 700, 300);
@@ -373,9 +326,7 @@ void Lake(cairo_t* c, const TPalette& pal)
     SetColour(c, TColour{0.3, 0.5, 0.7, 0.8});
     cairo_set_line_width(c, 9);
     cairo_stroke_preserve(c);
-    SetColour(c, TColour{0.55, 0.75, 0.88, 0.9});
-    cairo_set_line_width(c, 5);
-    cairo_stroke(c);
+    Stroke(c, TColour{0.55, 0.75, 0.88, 0.9}, 5);
     // A little boat.
     cairo_move_to(c, 650, 420);
     cairo_line_to(c, 676, 420);
@@ -389,9 +340,7 @@ void Lake(cairo_t* c, const TPalette& pal)
     cairo_line_to(c, 673, 416);
     cairo_close_path(c);
     SetColour(c, TColour{1, 0.98, 0.92, 1});
-    cairo_fill_preserve(c);
-    Ink(c, pal, 0.8, 0.6);
-    cairo_new_path(c);
+    FillAndInk(c, pal, 0.8, 0.6);
 }
 
 void Garden(cairo_t* c, const TPalette& pal)
@@ -417,9 +366,7 @@ void Garden(cairo_t* c, const TPalette& pal)
     cairo_close_path(c);
     SetColour(c, TColour{0.75, 0.9, 0.9, 0.7});
     cairo_fill_preserve(c);
-    SetColour(c, TColour{0.98, 0.98, 0.95, 1});
-    cairo_set_line_width(c, 2);
-    cairo_stroke(c);
+    Stroke(c, TColour{0.98, 0.98, 0.95, 1}, 2);
     for (double x = gx - 22; x <= gx + 22; x += 11) {
         cairo_move_to(c, x, gy + 24);
         cairo_line_to(c, x, gy - 16 + std::abs(x - gx) * 0.3);
@@ -444,18 +391,14 @@ void Fields(cairo_t* c, qv::TRandom& rnd, const TPalette& pal)
             cairo_move_to(c, x - 22, y - 8 + k * 5);
             cairo_line_to(c, x + 22, y - 10 + k * 5);
         }
-        SetColour(c, pal["ink"].WithAlpha(0.15));
-        cairo_set_line_width(c, 0.8);
-        cairo_stroke(c);
+        Stroke(c, pal["ink"].WithAlpha(0.15), 0.8);
     }
     // Sheep, because there are always sheep.
     for (int i = 0; i < 4; ++i) {
         const double x = 590 + rnd.RandomFloat() * 150, y = 120 + rnd.RandomFloat() * 30;
         Ellipse(c, x, y, 5, 3.5);
         SetColour(c, TColour{1, 1, 0.97, 1});
-        cairo_fill_preserve(c);
-        Ink(c, pal, 0.7, 0.6);
-        cairo_new_path(c);
+        FillAndInk(c, pal, 0.7, 0.6);
         cairo_arc(c, x + 5, y - 1, 1.8, 0, 2 * Pi);
         SetColour(c, pal["ink"]);
         cairo_fill(c);
@@ -465,9 +408,7 @@ void Fields(cairo_t* c, qv::TRandom& rnd, const TPalette& pal)
 void Compass(cairo_t* c, double x, double y, double r, const TPalette& pal)
 {
     cairo_arc(c, x, y, r, 0, 2 * Pi);
-    SetColour(c, pal["ink"].WithAlpha(0.5));
-    cairo_set_line_width(c, 1);
-    cairo_stroke(c);
+    Stroke(c, pal["ink"].WithAlpha(0.5), 1);
     for (int k = 0; k < 8; ++k) {
         const double a = k * Pi / 4 - Pi / 2, len = k % 2 ? r * 0.6 : r * 1.15, w = k % 2 ? r * 0.1 : r * 0.16;
         cairo_move_to(c, x + std::cos(a) * len, y + std::sin(a) * len);
@@ -510,16 +451,12 @@ void YearRibbon(cairo_t* c, const TFace& face, const std::string& text, double c
         cairo_line_to(c, x, cy + h / 2 + 5);
         cairo_close_path(c);
         SetColour(c, Rgb(0x6a1820));
-        cairo_fill_preserve(c);
-        Ink(c, pal, 1, 0.6);
-        cairo_new_path(c);
+        FillAndInk(c, pal, 1, 0.6);
     }
     RoundedRect(c, cx - w / 2, cy - h / 2, w, h, 3);
     VerticalGradient(c, cy - h / 2, cy + h / 2, Rgb(0xb8303a), Rgb(0x7a1e28));
     cairo_fill_preserve(c);
-    SetColour(c, pal["gold"]);
-    cairo_set_line_width(c, 1.2);
-    cairo_stroke(c);
+    Stroke(c, pal["gold"], 1.2);
     const double tw = TextAdvance(face, 13, text);
     TextPath(c, face, 13, text, cx - tw / 2, cy + 4.5);
     SetColour(c, pal["gold_light"]);
@@ -552,17 +489,13 @@ void Trail(cairo_t* c, const TTrail& t, double step, const TPalette& pal)
         SetColour(c, pal["gold_dark"].WithAlpha(0.9));
         cairo_set_line_width(c, 6);
         cairo_stroke_preserve(c);
-        SetColour(c, pal["gold"]);
-        cairo_set_line_width(c, 3.5);
-        cairo_stroke(c);
+        Stroke(c, pal["gold"], 3.5);
     }
     const double dash[] = {6, 7};
     for (const auto& s : summers) {
         stroke(s[0], s[1]);
         cairo_set_dash(c, dash, 2, 0);
-        SetColour(c, pal["gold_dark"].WithAlpha(0.85));
-        cairo_set_line_width(c, 3);
-        cairo_stroke(c);
+        Stroke(c, pal["gold_dark"].WithAlpha(0.85), 3);
         cairo_set_dash(c, nullptr, 0, 0);
     }
 }
@@ -619,9 +552,7 @@ TPixels PaintBackground(const TTrail& trail, double step, const std::vector<TPoi
     RoundedRect(c, 250, 18, 300, 46, 8);
     VerticalGradient(c, 18, 64, pal["parchment_light"], pal["parchment_dark"]);
     cairo_fill_preserve(c);
-    SetColour(c, pal["gold_dark"]);
-    cairo_set_line_width(c, 1.6);
-    cairo_stroke(c);
+    Stroke(c, pal["gold_dark"], 1.6);
     Label(c, bold, 18, "The School Year", 400, 42, Rgb(0x7a1e28));
     Label(c, italic, 10.5, "the golden path of Quorvale", 400, 57, ink);
     // Each year's ribbon beside its first dot, the summers named along the dashes.
@@ -645,16 +576,10 @@ TPixels PaintDot(const TSource& src, const json& cell, const TPalette& pal)
     const double r = s / 2.0;
     SoftGlow(c, r, r, r, pal["gold_light"].WithAlpha(0.7));
     cairo_arc(c, r, r, r * 0.68, 0, 2 * Pi);
-    cairo_pattern_t* g = cairo_pattern_create_radial(r * 0.75, r * 0.7, 0.3, r, r, r * 0.7);
-    cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.97, 0.8);
-    cairo_pattern_add_color_stop_rgb(g, 0.5, pal["gold"].R, pal["gold"].G, pal["gold"].B);
-    cairo_pattern_add_color_stop_rgb(g, 1, pal["gold_dark"].R, pal["gold_dark"].G, pal["gold_dark"].B);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, r * 0.75, r * 0.7, 0.3, r, r, r * 0.7,
+                   {{0, TColour{1, 0.97, 0.8, 1}}, {0.5, pal["gold"]}, {1, pal["gold_dark"]}});
     cairo_fill_preserve(c);
-    SetColour(c, pal["gold_dark"].Scaled(0.7));
-    cairo_set_line_width(c, std::max(0.8, s / 14.0));
-    cairo_stroke(c);
+    Stroke(c, pal["gold_dark"].Scaled(0.7), std::max(0.8, s / 14.0));
     if (s >= 12) {
         SetColour(c, TColour{1, 1, 0.95, 0.95});
         Sparkle(c, r, r, r * 0.45);
@@ -673,23 +598,15 @@ TPixels PaintHat(const TSource& src, const json& cell, const TPalette& pal)
     const TColour hat = Rgb(0x4b2f86);
     Ellipse(c, 20, 41, 18, 4.5);
     VerticalGradient(c, 36, 46, hat.Mix(TColour{1, 1, 1, 1}, 0.2), hat.Scaled(0.6));
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1.2, 0.8);
-    cairo_new_path(c);
+    FillAndInk(c, pal, 1.2, 0.8);
     cairo_move_to(c, 9, 40);
     cairo_curve_to(c, 11, 28, 16, 16, 26, 2);
     cairo_curve_to(c, 24, 12, 27, 26, 31, 40);
     cairo_curve_to(c, 24, 42, 16, 42, 9, 40);
     cairo_close_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_linear(9, 0, 31, 0);
     const TColour lit = hat.Mix(TColour{1, 1, 1, 1}, 0.3), dim = hat.Scaled(0.6);
-    cairo_pattern_add_color_stop_rgb(g, 0, lit.R, lit.G, lit.B);
-    cairo_pattern_add_color_stop_rgb(g, 1, dim.R, dim.G, dim.B);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1.2, 0.8);
-    cairo_new_path(c);
+    LinearGradient(c, 9, 0, 31, 0, {{0, lit}, {1, dim}});
+    FillAndInk(c, pal, 1.2, 0.8);
     cairo_move_to(c, 10.5, 36);
     cairo_curve_to(c, 16, 38, 24, 38, 30, 36);
     cairo_line_to(c, 29.5, 32);

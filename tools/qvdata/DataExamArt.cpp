@@ -29,11 +29,6 @@ const TFace& Serif()
     return face;
 }
 
-TColour Rgb(uint32_t rgb, double a = 1)
-{
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
-}
-
 // Lettering centred on Cx: Fill from top to bottom of the letters, an outline
 // and a soft shadow.
 void Lettering(cairo_t* c, const TFace& face, double px, const std::string& text, double cx, double baseline,
@@ -47,9 +42,7 @@ void Lettering(cairo_t* c, const TFace& face, double px, const std::string& text
     TextPath(c, face, px, text, x, baseline);
     VerticalGradient(c, baseline - px * 0.75, baseline, top, bottom);
     cairo_fill_preserve(c);
-    SetColour(c, edge);
-    cairo_set_line_width(c, edgeWidth);
-    cairo_stroke(c);
+    Stroke(c, edge, edgeWidth);
 }
 
 void GoldLettering(cairo_t* c, const TFace& face, double px, const std::string& text, double cx, double baseline,
@@ -99,17 +92,13 @@ TPixels PaintEnvelope(const TSource& src, const json& cell, const TPalette& pal)
         cairo_close_path(c);
         VerticalGradient(c, std::min(top, tipY), std::max(top, tipY) + 1, outer ? paper : inside.Scaled(1.05),
                          outer ? paper.Scaled(0.9) : inside.Scaled(0.8));
-        cairo_fill_preserve(c);
-        Ink(c, pal, 1.1, 0.7);
-        cairo_new_path(c);
+        FillAndInk(c, pal, 1.1, 0.7);
         if (outer && std::abs(tipY - top) > 3) {
             // A gold line along the flap's edge.
             cairo_move_to(c, left + 4, top + 1.5);
             cairo_curve_to(c, left + 9, top + (tipY - top) * 0.5, mid - 8, tipY - (tipY - top) * 0.16, mid, tipY - 3.5);
             cairo_curve_to(c, mid + 8, tipY - (tipY - top) * 0.16, right - 9, top + (tipY - top) * 0.5, right - 4, top + 1.5);
-            SetColour(c, gold.WithAlpha(0.8));
-            cairo_set_line_width(c, 1);
-            cairo_stroke(c);
+            Stroke(c, gold.WithAlpha(0.8), 1);
         }
     };
     if (theta > Pi / 2) flap(false);
@@ -119,16 +108,12 @@ TPixels PaintEnvelope(const TSource& src, const json& cell, const TPalette& pal)
         const double pt = top - 2 - rise * 32;
         RoundedRect(c, 9, pt, 42, 80, 2);
         VerticalGradient(c, pt, pt + 80, pal["parchment_light"], pal["parchment_dark"]);
-        cairo_fill_preserve(c);
-        Ink(c, pal, 1, 0.6);
-        cairo_new_path(c);
+        FillAndInk(c, pal, 1, 0.6);
         for (int k = 0; k < 3; ++k) {
             cairo_move_to(c, 15, pt + 10 + k * 7);
             cairo_line_to(c, k == 0 ? 45 : 38, pt + 10 + k * 7);
         }
-        SetColour(c, pal["ink"].WithAlpha(0.45));
-        cairo_set_line_width(c, 1.2);
-        cairo_stroke(c);
+        Stroke(c, pal["ink"].WithAlpha(0.45), 1.2);
         SetColour(c, gold);
         Sparkle(c, mid, pt - 4, 4 + rise * 3);
         cairo_fill(c);
@@ -143,23 +128,15 @@ TPixels PaintEnvelope(const TSource& src, const json& cell, const TPalette& pal)
     cairo_line_to(c, left + 3, bottom);
     cairo_curve_to(c, left, bottom, left, bottom, left, bottom - 3);
     cairo_close_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_linear(left, top, right, bottom);
     const TColour lit = paper.Mix(TColour{1, 1, 1, 1}, 0.25), dim = paper.Scaled(0.85);
-    cairo_pattern_add_color_stop_rgb(g, 0, lit.R, lit.G, lit.B);
-    cairo_pattern_add_color_stop_rgb(g, 1, dim.R, dim.G, dim.B);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1.2, 0.75);
-    cairo_new_path(c);
+    LinearGradient(c, left, top, right, bottom, {{0, lit}, {1, dim}});
+    FillAndInk(c, pal, 1.2, 0.75);
     // Folds of the bottom flap.
     cairo_move_to(c, left + 2, bottom - 1);
     cairo_line_to(c, mid - 4, v + 10);
     cairo_line_to(c, mid + 4, v + 10);
     cairo_line_to(c, right - 2, bottom - 1);
-    SetColour(c, pal["ink"].WithAlpha(0.22));
-    cairo_set_line_width(c, 1);
-    cairo_stroke(c);
+    Stroke(c, pal["ink"].WithAlpha(0.22), 1);
     if (theta <= Pi / 2) flap(true);
     return px;
 }
@@ -182,21 +159,13 @@ TPixels PaintSeal(const TSource& src, const json& cell, const TPalette& pal)
             cairo_line_to(c, cx + std::cos(a) * rr, cy + std::sin(a) * rr);
     }
     cairo_close_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx - r * 0.35, cy - r * 0.35, 1, cx, cy, r);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.86, 0.32, 0.32);
-    cairo_pattern_add_color_stop_rgb(g, 0.6, wax.R, wax.G, wax.B);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.42, 0.05, 0.08);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, cx - r * 0.35, cy - r * 0.35, 1, cx, cy, r,
+                   {{0, TColour{0.86, 0.32, 0.32, 1}}, {0.6, wax}, {1, TColour{0.42, 0.05, 0.08, 1}}});
     cairo_fill_preserve(c);
-    SetColour(c, TColour{0.3, 0.03, 0.05, 0.8});
-    cairo_set_line_width(c, 1);
-    cairo_stroke(c);
+    Stroke(c, TColour{0.3, 0.03, 0.05, 0.8}, 1);
     // The pressed ring and the school's moon and star.
     cairo_arc(c, cx, cy, r * 0.66, 0, 2 * Pi);
-    SetColour(c, TColour{0.38, 0.04, 0.07, 0.8});
-    cairo_set_line_width(c, 1.3);
-    cairo_stroke(c);
+    Stroke(c, TColour{0.38, 0.04, 0.07, 0.8}, 1.3);
     cairo_new_sub_path(c);
     cairo_arc(c, cx - r * 0.08, cy, r * 0.42, 0, 2 * Pi);
     cairo_new_sub_path(c);
@@ -232,21 +201,12 @@ TPixels PaintPaper(const TSource& src, const json& cell, const TPalette& pal)
     cairo_new_path(c);
     // A double gold border with sparkles at its corners.
     RoundedRect(c, 8, 8, w - 16, h - 16, 4);
-    SetColour(c, pal["gold_dark"]);
-    cairo_set_line_width(c, 1.6);
-    cairo_stroke(c);
+    Stroke(c, pal["gold_dark"], 1.6);
     RoundedRect(c, 12, 12, w - 24, h - 24, 3);
-    SetColour(c, pal["gold"].WithAlpha(0.8));
-    cairo_set_line_width(c, 0.9);
-    cairo_stroke(c);
+    Stroke(c, pal["gold"].WithAlpha(0.8), 0.9);
     for (const auto& [x, y] : {std::pair{10.0, 10.0}, std::pair{w - 10.0, 10.0}, std::pair{10.0, h - 10.0},
                                std::pair{w - 10.0, h - 10.0}}) {
-        SetColour(c, pal["gold_light"]);
-        Sparkle(c, x, y, 6);
-        cairo_fill_preserve(c);
-        SetColour(c, pal["gold_dark"]);
-        cairo_set_line_width(c, 0.8);
-        cairo_stroke(c);
+        GildedSparkle(c, x, y, 6, pal);
     }
     const TColour ink = pal["ink"];
     Lettering(c, SerifBold(), 18, "School Report", w / 2.0, 42, Rgb(0x8a2430), Rgb(0x5a1018), pal["gold"], 0.7);
@@ -273,9 +233,7 @@ TPixels PaintPaper(const TSource& src, const json& cell, const TPalette& pal)
     cairo_curve_to(c, hx - 2, hy - 3, hx - 9, hy - 6, hx - 9, hy - 16);
     cairo_close_path(c);
     SetColour(c, TColour{0.85, 0.93, 1, 0.5});
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1.1, 0.7);
-    cairo_new_path(c);
+    FillAndInk(c, pal, 1.1, 0.7);
     cairo_move_to(c, hx - 6, hy + 14);
     cairo_curve_to(c, hx - 3, hy + 6, hx + 3, hy + 6, hx + 6, hy + 14);
     cairo_close_path(c);
@@ -288,16 +246,12 @@ TPixels PaintPaper(const TSource& src, const json& cell, const TPalette& pal)
     }
     cairo_move_to(c, 86, 182);
     cairo_line_to(c, 200, 182);
-    SetColour(c, ink.WithAlpha(0.3));
-    cairo_set_line_width(c, 0.8);
-    cairo_stroke(c);
+    Stroke(c, ink.WithAlpha(0.3), 0.8);
     // A laurel round the place of the grade: leaves along two arcs.
     for (int side : {-1, 1}) {
         cairo_move_to(c, 116 + side * 6, 266);
         cairo_curve_to(c, 116 + side * 50, 262, 116 + side * 72, 240, 116 + side * 66, 200);
-        SetColour(c, TColour{0.36, 0.45, 0.22, 0.55});
-        cairo_set_line_width(c, 1.2);
-        cairo_stroke(c);
+        Stroke(c, TColour{0.36, 0.45, 0.22, 0.55}, 1.2);
         for (int k = 0; k < 7; ++k) {
             const double t = 0.1 + k * 0.13;
             // A point on the arc and the way it runs there.
@@ -345,9 +299,7 @@ TPixels PaintGrade(const TSource& src, const json& cell, const TPalette& pal)
     TextPath(c, SerifItalic(), size, text, x, base);
     VerticalGradient(c, base - size * 0.75, base, colour.Mix(TColour{1, 1, 1, 1}, 0.25), colour.Scaled(0.7));
     cairo_fill_preserve(c);
-    SetColour(c, src.Bool(cell, "gilded", false) ? pal["gold"] : colour.Scaled(0.5));
-    cairo_set_line_width(c, 1.2);
-    cairo_stroke(c);
+    Stroke(c, src.Bool(cell, "gilded", false) ? pal["gold"] : colour.Scaled(0.5), 1.2);
     for (int k = 0; k < src.Int(cell, "stars", 0); ++k) {
         const double sx = w * (0.1 + 0.8 * (k % 2)), sy = h * (0.22 + 0.3 * (k / 2));
         SoftGlow(c, sx, sy, 9, pal["gold_light"].WithAlpha(0.6));
@@ -377,9 +329,7 @@ TPixels PaintYearBanner(const TSource& src, const json& cell, const TPalette& pa
         cairo_line_to(c, xo + side * -fold * 0.6, (y0 + y1) / 2 + fold * 0.4);
         cairo_close_path(c);
         SetColour(c, dark);
-        cairo_fill_preserve(c);
-        Ink(c, pal, 1, 0.6);
-        cairo_new_path(c);
+        FillAndInk(c, pal, 1, 0.6);
     }
     cairo_move_to(c, fold, y0);
     cairo_curve_to(c, w * 0.35, y0 - 2, w * 0.65, y0 - 2, w - fold, y0);
@@ -388,9 +338,7 @@ TPixels PaintYearBanner(const TSource& src, const json& cell, const TPalette& pa
     cairo_close_path(c);
     VerticalGradient(c, y0, y1, cloth.Mix(TColour{1, 1, 1, 1}, 0.15), dark);
     cairo_fill_preserve(c);
-    SetColour(c, pal["gold"]);
-    cairo_set_line_width(c, 1.6);
-    cairo_stroke(c);
+    Stroke(c, pal["gold"], 1.6);
     // The words shrink to stay clear of the sparkles at the ends.
     const std::string text = src.Str(cell, "text");
     const double room = w - 2 * (fold + h * 0.55);
@@ -443,12 +391,9 @@ TPixels PaintBalloon(const TSource& src, const json& cell, const TPalette& pal)
     shape();
     cairo_save(c);
     cairo_clip(c);
-    cairo_pattern_t* g = cairo_pattern_create_radial(w * 0.4, h * 0.35, 20, w * 0.45, h * 0.5, w * 0.55);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.42, 0.29, 0.18);
-    cairo_pattern_add_color_stop_rgb(g, 0.7, 0.33, 0.22, 0.13);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.22, 0.14, 0.08);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, w * 0.4, h * 0.35, 20, w * 0.45, h * 0.5, w * 0.55,
+                   {{0, TColour{0.42, 0.29, 0.18, 1}}, {0.7, TColour{0.33, 0.22, 0.13, 1}},
+                    {1, TColour{0.22, 0.14, 0.08, 1}}});
     cairo_paint(c);
     qv::TRandom rnd(428);
     // Fibres and a few faint stains of age.
@@ -465,14 +410,10 @@ TPixels PaintBalloon(const TSource& src, const json& cell, const TPalette& pal)
         SoftGlow(c, rnd.RandomFloat() * w, rnd.RandomFloat() * h, 20 + rnd.RandomFloat() * 30, TColour{0.1, 0.05, 0.02, 0.12});
     // The parchment's lighter, worn rim.
     shape();
-    SetColour(c, pal["parchment_dark"].WithAlpha(0.5));
-    cairo_set_line_width(c, 9);
-    cairo_stroke(c);
+    Stroke(c, pal["parchment_dark"].WithAlpha(0.5), 9);
     cairo_restore(c);
     shape();
-    SetColour(c, pal["gold"]);
-    cairo_set_line_width(c, 2.2);
-    cairo_stroke(c);
+    Stroke(c, pal["gold"], 2.2);
     // Sparkles at the corners away from the text.
     for (const auto& [x, y, s] : {std::tuple{bodyR - 6.0, 6.0, 5.0}, std::tuple{8.0, bottom - 6.0, 4.0}}) {
         SetColour(c, pal["gold_light"]);

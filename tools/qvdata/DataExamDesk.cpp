@@ -21,11 +21,6 @@ constexpr double PageL = 188, PageR = 562, PageT = 6, PageB = 594;
 // Where the game puts the letters (top-left of each 60 x 150 envelope cell).
 constexpr double LetterX[3] = {265, 345, 425}, LetterY[2] = {10, 130};
 
-TColour Rgb(uint32_t rgb, double a = 1)
-{
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
-}
-
 void Wood(cairo_t* c, const TPalette& pal)
 {
     (void)pal;
@@ -43,22 +38,18 @@ void Wood(cairo_t* c, const TPalette& pal)
             const double y = y0 + 4 + rnd.RandomFloat() * 92, a = 1.5 + rnd.RandomFloat() * 3, ph = rnd.RandomFloat() * 6;
             cairo_move_to(c, 0, y);
             for (double x = 0; x <= W; x += 20) cairo_line_to(c, x, y + a * std::sin(x * 0.013 + ph) + a * 0.5 * std::sin(x * 0.041 + ph));
-            SetColour(c, (k % 3 ? TColour{0.1, 0.05, 0.02, 1} : TColour{0.95, 0.7, 0.45, 1}).WithAlpha(0.06 + rnd.RandomFloat() * 0.06));
-            cairo_set_line_width(c, 0.8 + rnd.RandomFloat() * 1.4);
-            cairo_stroke(c);
+            const TColour grain = (k % 3 ? TColour{0.1, 0.05, 0.02, 1} : TColour{0.95, 0.7, 0.45, 1})
+                                      .WithAlpha(0.06 + rnd.RandomFloat() * 0.06); // drawn before the width
+            Stroke(c, grain, 0.8 + rnd.RandomFloat() * 1.4);
         }
         cairo_move_to(c, 0, y1);
         cairo_line_to(c, W, y1);
-        SetColour(c, TColour{0.08, 0.04, 0.02, 0.7});
-        cairo_set_line_width(c, 2);
-        cairo_stroke(c);
+        Stroke(c, TColour{0.08, 0.04, 0.02, 0.7}, 2);
         // Knots.
         const double kx = rnd.RandomFloat() * W, ky = y0 + 30 + rnd.RandomFloat() * 40;
         for (int r = 0; r < 4; ++r) {
             Ellipse(c, kx, ky, 6 + r * 5, 2.5 + r * 2.2);
-            SetColour(c, TColour{0.15, 0.08, 0.03, 0.18});
-            cairo_set_line_width(c, 1.2);
-            cairo_stroke(c);
+            Stroke(c, TColour{0.15, 0.08, 0.03, 0.18}, 1.2);
         }
     }
 }
@@ -68,22 +59,14 @@ void Candle(cairo_t* c, double x, double base, const TPalette& pal)
     // A brass holder, the candle and its flame; the light it throws is laid later.
     Ellipse(c, x, base, 34, 11);
     VerticalGradient(c, base - 11, base + 11, pal["gold_light"], pal["gold_dark"]);
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1.2, 0.6);
-    cairo_new_path(c);
+    FillAndInk(c, pal, 1.2, 0.6);
     Ellipse(c, x, base - 3, 24, 7);
     SetColour(c, pal["gold_dark"].Scaled(0.8));
     cairo_fill(c);
     const double top = base - 96;
     cairo_rectangle(c, x - 11, top, 22, base - 6 - top);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x - 11, 0, x + 11, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.97, 0.88);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.8, 0.72, 0.6);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1, 0.5);
-    cairo_new_path(c);
+    LinearGradient(c, x - 11, 0, x + 11, 0, {{0, TColour{1, 0.97, 0.88, 1}}, {1, TColour{0.8, 0.72, 0.6, 1}}});
+    FillAndInk(c, pal, 1, 0.5);
     // Drips.
     cairo_move_to(c, x + 4, top);
     cairo_curve_to(c, x + 5, top + 10, x + 8, top + 12, x + 7, top + 22);
@@ -93,9 +76,7 @@ void Candle(cairo_t* c, double x, double base, const TPalette& pal)
     cairo_stroke(c);
     cairo_move_to(c, x, top);
     cairo_line_to(c, x, top - 6);
-    SetColour(c, TColour{0.15, 0.1, 0.05, 1});
-    cairo_set_line_width(c, 1.5);
-    cairo_stroke(c);
+    Stroke(c, TColour{0.15, 0.1, 0.05, 1}, 1.5);
     SoftGlow(c, x, top - 16, 26, pal["candle"].WithAlpha(0.6));
     cairo_move_to(c, x, top - 34);
     cairo_curve_to(c, x + 9, top - 18, x + 7, top - 4, x, top - 3);
@@ -116,21 +97,15 @@ void InkwellAndQuill(cairo_t* c, double x, double y, const TPalette& pal)
     cairo_curve_to(c, 16, -90, 14, -40, 2, 0);
     cairo_close_path(c);
     VerticalGradient(c, -128, 0, TColour{0.98, 0.96, 0.92, 1}, TColour{0.78, 0.74, 0.7, 1});
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1, 0.5);
-    cairo_new_path(c);
+    FillAndInk(c, pal, 1, 0.5);
     for (int k = 1; k < 10; ++k) {
         cairo_move_to(c, 2, -k * 12);
         cairo_line_to(c, (k % 2 ? -9 : 11), -k * 12 - 9);
     }
-    SetColour(c, TColour{0.5, 0.45, 0.4, 0.5});
-    cairo_set_line_width(c, 0.8);
-    cairo_stroke(c);
+    Stroke(c, TColour{0.5, 0.45, 0.4, 0.5}, 0.8);
     cairo_move_to(c, 2, 8);
     cairo_line_to(c, 3, -120);
-    SetColour(c, TColour{0.55, 0.5, 0.42, 0.8});
-    cairo_set_line_width(c, 1.2);
-    cairo_stroke(c);
+    Stroke(c, TColour{0.55, 0.5, 0.42, 0.8}, 1.2);
     cairo_restore(c);
     // The well: dark glass with a brass cap.
     Ellipse(c, x, y + 26, 30, 9);
@@ -142,23 +117,16 @@ void InkwellAndQuill(cairo_t* c, double x, double y, const TPalette& pal)
     cairo_curve_to(c, x + 22, y - 10, x + 30, y, x + 26, y + 22);
     cairo_curve_to(c, x + 10, y + 30, x - 10, y + 30, x - 26, y + 22);
     cairo_close_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x - 28, 0, x + 28, 0);
-    cairo_pattern_add_color_stop_rgb(g, 0, 0.25, 0.3, 0.5);
-    cairo_pattern_add_color_stop_rgb(g, 0.35, 0.1, 0.12, 0.25);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.04, 0.05, 0.1);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1.2, 0.7);
-    cairo_new_path(c);
+    LinearGradient(c, x - 28, 0, x + 28, 0,
+                   {{0, TColour{0.25, 0.3, 0.5, 1}}, {0.35, TColour{0.1, 0.12, 0.25, 1}},
+                    {1, TColour{0.04, 0.05, 0.1, 1}}});
+    FillAndInk(c, pal, 1.2, 0.7);
     Ellipse(c, x - 12, y + 2, 4, 10);
     SetColour(c, TColour{1, 1, 1, 0.25});
     cairo_fill(c);
     Ellipse(c, x, y - 12, 13, 4);
     VerticalGradient(c, y - 16, y - 8, pal["gold_light"], pal["gold_dark"]);
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1, 0.6);
-    cairo_new_path(c);
+    FillAndInk(c, pal, 1, 0.6);
 }
 
 void Books(cairo_t* c, double x, double y, const TPalette& pal)
@@ -172,9 +140,7 @@ void Books(cairo_t* c, double x, double y, const TPalette& pal)
         // Pages along the long side, then the cover.
         RoundedRect(c, bx, by, bw, bh, 4);
         SetColour(c, covers[i]);
-        cairo_fill_preserve(c);
-        Ink(c, pal, 1.2, 0.7);
-        cairo_new_path(c);
+        FillAndInk(c, pal, 1.2, 0.7);
         cairo_rectangle(c, bx + 6, by + 5, bw - 12, bh - 10);
         VerticalGradient(c, by + 5, by + bh - 5, pal["parchment_light"], pal["parchment_dark"]);
         cairo_fill(c);
@@ -182,9 +148,7 @@ void Books(cairo_t* c, double x, double y, const TPalette& pal)
             cairo_move_to(c, bx + 6, by + 7 + k * 4);
             cairo_line_to(c, bx + bw - 6, by + 7 + k * 4);
         }
-        SetColour(c, pal["ink"].WithAlpha(0.15));
-        cairo_set_line_width(c, 0.7);
-        cairo_stroke(c);
+        Stroke(c, pal["ink"].WithAlpha(0.15), 0.7);
         cairo_rectangle(c, bx, by, 12, bh);
         SetColour(c, covers[i].Scaled(0.7));
         cairo_fill(c);
@@ -192,9 +156,7 @@ void Books(cairo_t* c, double x, double y, const TPalette& pal)
             cairo_move_to(c, bx + 2, gy);
             cairo_line_to(c, bx + 10, gy);
         }
-        SetColour(c, pal["gold"]);
-        cairo_set_line_width(c, 1.5);
-        cairo_stroke(c);
+        Stroke(c, pal["gold"], 1.5);
     }
 }
 
@@ -213,9 +175,7 @@ void Hourglass(cairo_t* c, double x, double y, const TPalette& pal)
     cairo_close_path(c);
     SetColour(c, TColour{0.8, 0.9, 1, 0.28});
     cairo_fill_preserve(c);
-    SetColour(c, TColour{0.9, 0.95, 1, 0.6});
-    cairo_set_line_width(c, 1.4);
-    cairo_stroke(c);
+    Stroke(c, TColour{0.9, 0.95, 1, 0.6}, 1.4);
     // Sand: most of it below.
     cairo_move_to(c, x - w + 4, y + h - 2);
     cairo_curve_to(c, x - 12, y + h * 0.7, x + 12, y + h * 0.7, x + w - 4, y + h - 2);
@@ -234,9 +194,7 @@ void Hourglass(cairo_t* c, double x, double y, const TPalette& pal)
     for (double py : {y - 8, y + h}) {
         RoundedRect(c, x - w - 8, py, 2 * w + 16, 10, 3);
         VerticalGradient(c, py, py + 10, Rgb(0x8a5a30), Rgb(0x4a2a14));
-        cairo_fill_preserve(c);
-        Ink(c, pal, 1, 0.6);
-        cairo_new_path(c);
+        FillAndInk(c, pal, 1, 0.6);
     }
     for (double px : {x - w - 3, x + w + 3}) {
         cairo_rectangle(c, px - 2.5, y, 5, h);
@@ -258,29 +216,20 @@ void CrystalBall(cairo_t* c, double x, double y, const TPalette& pal)
     cairo_curve_to(c, x + 20, y + r - 8, x + 30, y + r, x + 34, y + r + 18);
     cairo_close_path(c);
     VerticalGradient(c, y + r - 10, y + r + 18, pal["gold_light"], pal["gold_dark"]);
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1.2, 0.6);
-    cairo_new_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_radial(x - 12, y - 14, 4, x, y, r);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.85, 0.9, 1, 0.95);
-    cairo_pattern_add_color_stop_rgba(g, 0.5, 0.4, 0.45, 0.85, 0.8);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.12, 0.1, 0.35, 0.95);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    FillAndInk(c, pal, 1.2, 0.6);
+    RadialGradient(c, x - 12, y - 14, 4, x, y, r,
+                   {{0, TColour{0.85, 0.9, 1, 0.95}}, {0.5, TColour{0.4, 0.45, 0.85, 0.8}},
+                    {1, TColour{0.12, 0.1, 0.35, 0.95}}});
     cairo_arc(c, x, y, r, 0, 2 * Pi);
     cairo_fill_preserve(c);
-    SetColour(c, TColour{0.7, 0.75, 1, 0.6});
-    cairo_set_line_width(c, 1.5);
-    cairo_stroke(c);
+    Stroke(c, TColour{0.7, 0.75, 1, 0.6}, 1.5);
     // A swirl of mist and a star inside.
     cairo_save(c);
     cairo_arc(c, x, y, r - 2, 0, 2 * Pi);
     cairo_clip(c);
     for (int k = 0; k < 3; ++k) {
         cairo_arc(c, x + 4 - k * 4, y + 6 + k * 2, 18 + k * 6, Pi * (0.1 + k * 0.3), Pi * (1.1 + k * 0.3));
-        SetColour(c, TColour{0.9, 0.85, 1, 0.25});
-        cairo_set_line_width(c, 4 - k);
-        cairo_stroke(c);
+        Stroke(c, TColour{0.9, 0.85, 1, 0.25}, 4 - k);
     }
     SoftGlow(c, x + 6, y + 4, 16, pal["star"].WithAlpha(0.7));
     SetColour(c, pal["star"]);
@@ -301,9 +250,7 @@ void Potion(cairo_t* c, double x, double y, const TColour& liquid, const TPalett
     cairo_arc(c, x, y + 10, 26, 0, 2 * Pi);
     SetColour(c, TColour{0.85, 0.92, 1, 0.25});
     cairo_fill_preserve(c);
-    SetColour(c, TColour{0.9, 0.95, 1, 0.7});
-    cairo_set_line_width(c, 1.4);
-    cairo_stroke(c);
+    Stroke(c, TColour{0.9, 0.95, 1, 0.7}, 1.4);
     cairo_save(c);
     cairo_arc(c, x, y + 10, 24.5, 0, 2 * Pi);
     cairo_clip(c);
@@ -323,9 +270,7 @@ void Potion(cairo_t* c, double x, double y, const TColour& liquid, const TPalett
     cairo_stroke(c);
     RoundedRect(c, x - 8, y - 44, 16, 14, 3);
     VerticalGradient(c, y - 44, y - 30, Rgb(0xc08a5a), Rgb(0x7a5030));
-    cairo_fill_preserve(c);
-    Ink(c, pal, 1, 0.6);
-    cairo_new_path(c);
+    FillAndInk(c, pal, 1, 0.6);
     Ellipse(c, x - 10, y + 0, 5, 9);
     SetColour(c, TColour{1, 1, 1, 0.4});
     cairo_fill(c);
@@ -342,9 +287,7 @@ void Page(cairo_t* c, const TPalette& pal)
     VerticalGradient(c, 0, H, Rgb(0x2f4a38), Rgb(0x1c2e23));
     cairo_fill(c);
     RoundedRect(c, PageL - 18, -4, PageR - PageL + 28, H + 8, 6);
-    SetColour(c, pal["gold"].WithAlpha(0.6));
-    cairo_set_line_width(c, 1.4);
-    cairo_stroke(c);
+    Stroke(c, pal["gold"].WithAlpha(0.6), 1.4);
     // The report's shadow and the report.
     cairo_rectangle(c, PageL + 4, PageT + 5, PageR - PageL, PageB - PageT);
     SetColour(c, TColour{0, 0, 0, 0.45});
@@ -360,18 +303,11 @@ void Page(cairo_t* c, const TPalette& pal)
     // A border of two gold rules.
     for (const auto& [inset, width, alpha] : {std::tuple{9.0, 1.8, 0.9}, std::tuple{14.0, 0.9, 0.7}}) {
         cairo_rectangle(c, PageL + inset, PageT + inset, PageR - PageL - 2 * inset, PageB - PageT - 2 * inset);
-        SetColour(c, pal["gold_dark"].WithAlpha(alpha));
-        cairo_set_line_width(c, width);
-        cairo_stroke(c);
+        Stroke(c, pal["gold_dark"].WithAlpha(alpha), width);
     }
     for (double x : {PageL + 11.5, PageR - 11.5})
         for (double y : {PageT + 11.5, PageB - 11.5}) {
-            SetColour(c, pal["gold_light"]);
-            Sparkle(c, x, y, 7);
-            cairo_fill_preserve(c);
-            SetColour(c, pal["gold_dark"]);
-            cairo_set_line_width(c, 0.8);
-            cairo_stroke(c);
+            GildedSparkle(c, x, y, 7, pal);
         }
 }
 
@@ -386,9 +322,7 @@ void Slots(cairo_t* c, const TPalette& pal)
             RoundedRect(c, x - 3, y + 73, 66, 80, 5);
             SetColour(c, pal["parchment_dark"].WithAlpha(0.45));
             cairo_fill_preserve(c);
-            SetColour(c, pal["gold_dark"].WithAlpha(0.55));
-            cairo_set_line_width(c, 1);
-            cairo_stroke(c);
+            Stroke(c, pal["gold_dark"].WithAlpha(0.55), 1);
             const std::string label = months[row * 3 + col];
             const double tw = TextAdvance(italic, 10, label);
             TextPath(c, italic, 10, label, x + 30 - tw / 2, y + 165);
@@ -413,9 +347,7 @@ void Headings(cairo_t* c, const TPalette& pal)
         cairo_move_to(c, cx + side * (tw / 2 + 8), 49);
         cairo_line_to(c, cx + side * (tw / 2 + 40), 49);
     }
-    SetColour(c, pal["gold_dark"]);
-    cairo_set_line_width(c, 1.2);
-    cairo_stroke(c);
+    Stroke(c, pal["gold_dark"], 1.2);
     // The crest over the buttons, and the signatures' lines.
     Crest(c, cx, 436, 0.5, pal);
     const TFace italic(TextFontFolder() / "DejaVuSerif-Italic.ttf");
@@ -423,9 +355,7 @@ void Headings(cairo_t* c, const TPalette& pal)
         const double x0 = cx + side * 60, x1 = cx + side * 160;
         cairo_move_to(c, std::min(x0, x1), 478);
         cairo_line_to(c, std::max(x0, x1), 478);
-        SetColour(c, pal["ink"].WithAlpha(0.4));
-        cairo_set_line_width(c, 0.8);
-        cairo_stroke(c);
+        Stroke(c, pal["ink"].WithAlpha(0.4), 0.8);
         const std::string who = side < 0 ? "Headmaster" : "Director of Studies";
         const double ww = TextAdvance(italic, 9.5, who);
         TextPath(c, italic, 9.5, who, (x0 + x1) / 2 - ww / 2, 491);
@@ -439,9 +369,7 @@ void Headings(cairo_t* c, const TPalette& pal)
         cairo_curve_to(c, x - 24, 452, x - 14, 478, x - 4, 462);
         cairo_curve_to(c, x + 4, 450, x + 8, 476, x + 18, 466);
         cairo_curve_to(c, x + 26, 458, x + 30, 470, x + 40, 464);
-        SetColour(c, Rgb(0x23305a, 0.8));
-        cairo_set_line_width(c, 1.3);
-        cairo_stroke(c);
+        Stroke(c, Rgb(0x23305a, 0.8), 1.3);
     }
 }
 
@@ -465,18 +393,10 @@ TPixels PaintExamBackground(const TSource& src, const json& picture, const TPale
     Potion(c, 640, 470, TColour{0.55, 0.3, 0.85, 1}, pal);
     Potion(c, 734, 500, TColour{0.25, 0.75, 0.45, 1}, pal);
     // Candle light over everything, the corners falling into shade.
-    cairo_pattern_t* light = cairo_pattern_create_radial(84, 280, 20, 300, 300, 760);
-    cairo_pattern_add_color_stop_rgba(light, 0, 1, 0.75, 0.4, 0.28);
-    cairo_pattern_add_color_stop_rgba(light, 0.35, 1, 0.7, 0.4, 0.08);
-    cairo_pattern_add_color_stop_rgba(light, 1, 0, 0, 0, 0.0);
-    cairo_set_source(c, light);
-    cairo_pattern_destroy(light);
+    RadialGradient(c, 84, 280, 20, 300, 300, 760,
+                   {{0, TColour{1, 0.75, 0.4, 0.28}}, {0.35, TColour{1, 0.7, 0.4, 0.08}}, {1, TColour{0, 0, 0, 0.0}}});
     cairo_paint(c);
-    cairo_pattern_t* shade = cairo_pattern_create_radial(380, 300, 260, 380, 300, 620);
-    cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.5);
-    cairo_set_source(c, shade);
-    cairo_pattern_destroy(shade);
+    RadialGradient(c, 380, 300, 260, 380, 300, 620, {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, 0.5}}});
     cairo_paint(c);
     return px;
 }

@@ -17,11 +17,6 @@ namespace qvdata {
 
 namespace {
 
-TColour Rgb(uint32_t rgb, double a = 1)
-{
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
-}
-
 TColour Grey(double v, double a = 1) { return {v, v, v, a}; }
 
 void Oval(cairo_t* c, double cx, double cy, double rx, double ry)
@@ -32,19 +27,6 @@ void Oval(cairo_t* c, double cx, double cy, double rx, double ry)
     cairo_new_sub_path(c);
     cairo_arc(c, 0, 0, 1, 0, 2 * Pi);
     cairo_restore(c);
-}
-
-struct TStop {
-    double At;
-    TColour Colour;
-};
-
-void Linear(cairo_t* c, double x0, double y0, double x1, double y1, std::initializer_list<TStop> stops)
-{
-    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
-    for (const TStop& s : stops) cairo_pattern_add_color_stop_rgba(g, s.At, s.Colour.R, s.Colour.G, s.Colour.B, s.Colour.A);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
 }
 
 // A radial gradient stretched to an ellipse.
@@ -79,22 +61,12 @@ void Speckle(cairo_t* c, qv::TRandom& rnd, double x, double y, double w, double 
     }
 }
 
-void Stroke(cairo_t* c, const TColour& colour, double width)
-{
-    SetColour(c, colour);
-    cairo_set_line_width(c, width);
-    cairo_stroke(c);
-}
-
 double Frac(double v) { return v - std::floor(v); }
 
 // ---- the stone back ----
 
-TPixels PaintStone(const TSource& src, const json& cell, const TPalette& pal, int w, int h)
+void PaintStone(cairo_t* c, const TSource& src, const json& cell, const TPalette& pal, int w, int h)
 {
-    TPixels px(w, h);
-    TPainter painter(px);
-    cairo_t* c = painter;
     const double left = src.Int(cell, "left");
     if (left < 0 || left > w - 40) src.Fail("the stone's \"left\" must leave it 40 pixels or more");
     qv::TRandom rnd(static_cast<uint32_t>(src.Int(cell, "seed", 1)));
@@ -110,7 +82,7 @@ TPixels PaintStone(const TSource& src, const json& cell, const TPalette& pal, in
     cairo_save(c);
     outline();
     cairo_clip(c);
-    Linear(c, 0, top, 0, h, {{0, pal["stone_light"].Scaled(0.92)}, {1, pal["stone_dark"].Scaled(1.15)}});
+    LinearGradient(c, 0, top, 0, h, {{0, pal["stone_light"].Scaled(0.92)}, {1, pal["stone_dark"].Scaled(1.15)}});
     cairo_paint(c);
     // Courses of dressed stone, each block its own shade, with mortar and a
     // worn bevel.
@@ -124,7 +96,7 @@ TPixels PaintStone(const TSource& src, const json& cell, const TPalette& pal, in
             const double tone = 0.85 + rnd.RandomFloat() * 0.3;
             const TColour base = pal["stone_light"].Mix(pal["stone_dark"], 0.25 + 0.5 * rnd.RandomFloat()).Scaled(tone);
             RoundedRect(c, x + 1, y + 1, bw - 2, rh - 2, 3);
-            Linear(c, x, y, x + bw * 0.4, y + rh, {{0, base.Scaled(1.12)}, {1, base.Scaled(0.86)}});
+            LinearGradient(c, x, y, x + bw * 0.4, y + rh, {{0, base.Scaled(1.12)}, {1, base.Scaled(0.86)}});
             cairo_fill_preserve(c);
             cairo_save(c);
             cairo_clip(c);
@@ -159,7 +131,8 @@ TPixels PaintStone(const TSource& src, const json& cell, const TPalette& pal, in
                  3 + rnd.RandomFloat() * 2, Rgb(0x4f6a3a, 0.35));
     // The hearth slab the firewood lies on.
     cairo_rectangle(c, left, slab, w - left, h - slab);
-    Linear(c, 0, slab, 0, h, {{0, Rgb(0x8a8e9c)}, {0.3, Rgb(0x6e7280)}, {0.32, Rgb(0x4a4e5a)}, {1, Rgb(0x2e303a)}});
+    LinearGradient(c, 0, slab, 0, h,
+                   {{0, Rgb(0x8a8e9c)}, {0.3, Rgb(0x6e7280)}, {0.32, Rgb(0x4a4e5a)}, {1, Rgb(0x2e303a)}});
     cairo_fill(c);
     cairo_save(c);
     cairo_rectangle(c, left, slab, w - left, h - slab);
@@ -180,7 +153,6 @@ TPixels PaintStone(const TSource& src, const json& cell, const TPalette& pal, in
     outline();
     Stroke(c, TColour{0, 0, 0, 0.6}, 2.5);
     cairo_restore(c);
-    return px;
 }
 
 // ---- the cauldron ----
@@ -210,7 +182,7 @@ void CauldronLeg(cairo_t* c, double x, double lean, const TPalette& pal)
     cairo_line_to(c, x + 7 + lean * 2, 125);
     cairo_curve_to(c, x + 6 + lean * 1.4, 118, x + 6 + lean, 112, x + 6, 104);
     cairo_close_path(c);
-    Linear(c, x - 10, 0, x + 8, 0, {{0, Rgb(0x0b0c10)}, {0.35, Rgb(0x3a404e)}, {1, Rgb(0x0e1015)}});
+    LinearGradient(c, x - 10, 0, x + 8, 0, {{0, Rgb(0x0b0c10)}, {0.35, Rgb(0x3a404e)}, {1, Rgb(0x0e1015)}});
     cairo_fill_preserve(c);
     Stroke(c, TColour{0, 0, 0, 0.8}, 1);
     // A warm rim where the fire lights the foot.
@@ -227,14 +199,15 @@ void PaintCauldronWhole(cairo_t* c, const TCauldronShape& s, const TPalette& pal
     // The iron belly: dark, with a cool sheen on the left and the fire's glow
     // from below.
     CauldronBodyPath(c, s);
-    Linear(c, cx - r, 0, cx + r, 0,
+    LinearGradient(c, cx - r, 0, cx + r, 0,
            {{0, Rgb(0x090a0e)}, {0.18, Rgb(0x2f3440)}, {0.3, Rgb(0x474d5c)}, {0.44, Rgb(0x22262f)},
             {0.78, Rgb(0x13151b)}, {1, Rgb(0x060709)}});
     cairo_fill_preserve(c);
     cairo_save(c);
     cairo_clip_preserve(c);
     cairo_new_path(c);
-    Linear(c, 0, 20, 0, 122, {{0, TColour{0, 0, 0, 0}}, {0.6, TColour{0, 0, 0, 0.15}}, {1, TColour{0, 0, 0, 0.5}}});
+    LinearGradient(c, 0, 20, 0, 122,
+                   {{0, TColour{0, 0, 0, 0}}, {0.6, TColour{0, 0, 0, 0.15}}, {1, TColour{0, 0, 0, 0.5}}});
     cairo_paint(c);
     SoftSpot(c, cx, 128, r * 1.05, 42, pal["ember"].WithAlpha(0.55));
     SoftSpot(c, cx, 126, r * 0.6, 22, pal["candle"].WithAlpha(0.35));
@@ -280,7 +253,8 @@ void PaintCauldronWhole(cairo_t* c, const TCauldronShape& s, const TPalette& pal
     SetColour(c, Rgb(0x0c0d11));
     cairo_fill(c);
     Oval(c, cx, s.RimY, s.RimRx, s.RimRy);
-    Linear(c, 0, s.RimY - s.RimRy, 0, s.RimY + s.RimRy, {{0, Rgb(0x2a2f3a)}, {0.45, Rgb(0x4c5363)}, {1, Rgb(0x1a1d24)}});
+    LinearGradient(c, 0, s.RimY - s.RimRy, 0, s.RimY + s.RimRy,
+                   {{0, Rgb(0x2a2f3a)}, {0.45, Rgb(0x4c5363)}, {1, Rgb(0x1a1d24)}});
     cairo_fill(c);
     cairo_save(c);
     cairo_translate(c, cx, s.RimY + 2.4);
@@ -290,7 +264,8 @@ void PaintCauldronWhole(cairo_t* c, const TCauldronShape& s, const TPalette& pal
     Stroke(c, TColour{0.75, 0.8, 0.9, 0.4}, 1.1);
     // The dark mouth, its far inner wall faintly lit.
     Oval(c, cx, s.OpenY, s.OpenRx, s.OpenRy);
-    Linear(c, 0, s.OpenY - s.OpenRy, 0, s.OpenY + s.OpenRy, {{0, Rgb(0x2c313c)}, {0.55, Rgb(0x0b0c10)}, {1, Rgb(0x030304)}});
+    LinearGradient(c, 0, s.OpenY - s.OpenRy, 0, s.OpenY + s.OpenRy,
+                   {{0, Rgb(0x2c313c)}, {0.55, Rgb(0x0b0c10)}, {1, Rgb(0x030304)}});
     cairo_fill(c);
     cairo_save(c);
     cairo_translate(c, cx, s.OpenY);
@@ -302,11 +277,8 @@ void PaintCauldronWhole(cairo_t* c, const TCauldronShape& s, const TPalette& pal
     Stroke(c, TColour{0, 0, 0, 0.7}, 1);
 }
 
-TPixels PaintCauldron(const TSource& src, const json& cell, const TPalette& pal, int w, int h)
+void PaintCauldron(cairo_t* c, const TSource& src, const json& cell, const TPalette& pal, int w, int h)
 {
-    TPixels px(w, h);
-    TPainter painter(px);
-    cairo_t* c = painter;
     const TCauldronShape s{w / 2.0, static_cast<double>(src.Int(cell, "body"))};
     if (s.Body < 2 * s.RimRx || s.Body > w - 4 || h < 128)
         src.Fail("the cauldron's \"body\" must be wider than its rim and narrower than its cell, 128 or more high");
@@ -323,7 +295,6 @@ TPixels PaintCauldron(const TSource& src, const json& cell, const TPalette& pal,
     } else if (part != "whole") {
         src.Fail("cauldron part \"" + part + "\" is not whole or front");
     }
-    return px;
 }
 
 // ---- the firewood ----
@@ -341,7 +312,8 @@ void PaintLog(cairo_t* c, const TLog& g, double burn, double heat, qv::TRandom& 
     // Bark, charring towards black as the log burns.
     const TColour bark = Rgb(0x5e3c22).Mix(Rgb(0x1a1512), std::min(1.0, burn * 1.1));
     RoundedRect(c, 0, -g.R, len, 2 * g.R, g.R * 0.7);
-    Linear(c, 0, -g.R, 0, g.R, {{0, bark.Scaled(0.7)}, {0.3, bark.Scaled(1.35)}, {0.7, bark}, {1, bark.Scaled(0.45)}});
+    LinearGradient(c, 0, -g.R, 0, g.R,
+                   {{0, bark.Scaled(0.7)}, {0.3, bark.Scaled(1.35)}, {0.7, bark}, {1, bark.Scaled(0.45)}});
     cairo_fill_preserve(c);
     cairo_save(c);
     cairo_clip(c);
@@ -354,7 +326,8 @@ void PaintLog(cairo_t* c, const TLog& g, double burn, double heat, qv::TRandom& 
     }
     // Ash grey on the burnt wood.
     if (burn > 0.3) {
-        Linear(c, 0, -g.R, 0, g.R, {{0, Grey(0.62, (burn - 0.3) * 0.7)}, {0.5, Grey(0.5, (burn - 0.3) * 0.25)}, {1, Grey(0.4, 0)}});
+        LinearGradient(c, 0, -g.R, 0, g.R,
+                       {{0, Grey(0.62, (burn - 0.3) * 0.7)}, {0.5, Grey(0.5, (burn - 0.3) * 0.25)}, {1, Grey(0.4, 0)}});
         cairo_paint(c);
         Speckle(c, rnd, 0, -g.R, len, 2 * g.R, static_cast<int>(len * burn), 0.2, 0.35);
     }
@@ -392,11 +365,8 @@ void PaintLog(cairo_t* c, const TLog& g, double burn, double heat, qv::TRandom& 
     cairo_restore(c);
 }
 
-TPixels PaintFirewood(const TSource& src, const json& cell, const TPalette& pal, int w, int h)
+void PaintFirewood(cairo_t* c, const TSource& src, const json& cell, const TPalette& pal, int w, int h)
 {
-    TPixels px(w, h);
-    TPainter painter(px);
-    cairo_t* c = painter;
     const double spread = src.Int(cell, "spread"), burn = src.Num(cell, "burn");
     if (spread < 40 || spread > w || burn < 0 || burn > 1)
         src.Fail("firewood needs a \"spread\" of 40 pixels up to its width and a \"burn\" of 0 to 1");
@@ -434,7 +404,6 @@ TPixels PaintFirewood(const TSource& src, const json& cell, const TPalette& pal,
     // Heat haze over the wood.
     cairo_set_operator(c, CAIRO_OPERATOR_ADD);
     SoftSpot(c, cx, h - 16, half * 0.8, 16, pal["candle"].WithAlpha(0.12 + 0.3 * heat));
-    return px;
 }
 
 // ---- the scroll ----
@@ -449,11 +418,12 @@ void Paper(cairo_t* c, double x, double y, double w, double h, double screenTop,
     const double top = 140 - screenTop, bottom = 419 - screenTop;
     // A warm, aged paper: a glow added behind a line must still show on it.
     const TColour paper = pal["parchment_light"].Mix(pal["parchment_dark"], 0.4);
-    Linear(c, 0, top, 0, bottom,
+    LinearGradient(c, 0, top, 0, bottom,
            {{0, paper.Mix(pal["parchment_dark"], 0.35)}, {0.25, paper}, {0.8, paper.Mix(pal["parchment_dark"], 0.2)},
             {1, paper.Mix(pal["parchment_dark"], 0.5)}});
     cairo_paint(c);
-    Linear(c, x, 0, x + 18, 0, {{0, pal["parchment_dark"].WithAlpha(0.75)}, {1, pal["parchment_dark"].WithAlpha(0)}});
+    LinearGradient(c, x, 0, x + 18, 0,
+                   {{0, pal["parchment_dark"].WithAlpha(0.75)}, {1, pal["parchment_dark"].WithAlpha(0)}});
     cairo_paint(c);
     qv::TRandom rnd(seed);
     for (int i = 0; i < static_cast<int>(w * h / 90); ++i) {
@@ -467,7 +437,7 @@ void Paper(cairo_t* c, double x, double y, double w, double h, double screenTop,
                  4 + rnd.RandomFloat() * 8, pal["parchment_dark"].WithAlpha(0.12));
     // The gilt edge along the left.
     cairo_rectangle(c, x, y, 2.2, h);
-    Linear(c, 0, y, 0, y + h, {{0, pal["gold_light"]}, {0.5, pal["gold"]}, {1, pal["gold_dark"]}});
+    LinearGradient(c, 0, y, 0, y + h, {{0, pal["gold_light"]}, {0.5, pal["gold"]}, {1, pal["gold_dark"]}});
     cairo_fill(c);
     cairo_restore(c);
 }
@@ -475,7 +445,7 @@ void Paper(cairo_t* c, double x, double y, double w, double h, double screenTop,
 void Rod(cairo_t* c, double y, double r, double x0, double x1, const TPalette& pal)
 {
     cairo_rectangle(c, x0, y - r, x1 - x0, 2 * r);
-    Linear(c, 0, y - r, 0, y + r,
+    LinearGradient(c, 0, y - r, 0, y + r,
            {{0, Rgb(0x3a2010)}, {0.25, Rgb(0x9a6a3a)}, {0.45, Rgb(0x6a4220)}, {1, Rgb(0x24140a)}});
     cairo_fill(c);
     cairo_move_to(c, x0, y - r * 0.5);
@@ -484,7 +454,7 @@ void Rod(cairo_t* c, double y, double r, double x0, double x1, const TPalette& p
     // Gilded bands and the knob at its end.
     for (double bx : {x0 + 3.0, x0 + 9.0}) {
         cairo_rectangle(c, bx, y - r - 1, 3, 2 * r + 2);
-        Linear(c, 0, y - r, 0, y + r, {{0, pal["gold_light"]}, {0.5, pal["gold"]}, {1, pal["gold_dark"]}});
+        LinearGradient(c, 0, y - r, 0, y + r, {{0, pal["gold_light"]}, {0.5, pal["gold"]}, {1, pal["gold_dark"]}});
         cairo_fill(c);
     }
     cairo_arc(c, x0 - r * 0.2, y, r + 1.5, 0, 2 * Pi);
@@ -496,11 +466,8 @@ void Rod(cairo_t* c, double y, double r, double x0, double x1, const TPalette& p
     cairo_fill(c);
 }
 
-TPixels PaintScroll(const TSource& src, const json& cell, const TPalette& pal, int w, int h)
+void PaintScroll(cairo_t* c, const TSource& src, const json& cell, const TPalette& pal, int w, int h)
 {
-    TPixels px(w, h);
-    TPainter painter(px);
-    cairo_t* c = painter;
     const std::string part = src.Str(cell, "part");
     const double paper = src.Int(cell, "paper");
     const uint32_t seed = static_cast<uint32_t>(src.Int(cell, "seed", 1));
@@ -508,7 +475,7 @@ TPixels PaintScroll(const TSource& src, const json& cell, const TPalette& pal, i
     if (part == "top") {
         Paper(c, paper, 14, w - paper, h - 14, 140, pal, seed);
         // The paper comes off the roller in shadow.
-        Linear(c, 0, 14, 0, 30, {{0, TColour{0.2, 0.1, 0.05, 0.45}}, {1, TColour{0.2, 0.1, 0.05, 0}}});
+        LinearGradient(c, 0, 14, 0, 30, {{0, TColour{0.2, 0.1, 0.05, 0.45}}, {1, TColour{0.2, 0.1, 0.05, 0}}});
         cairo_rectangle(c, paper, 14, w - paper, 16);
         cairo_fill(c);
         // A corded tassel hangs from the knob.
@@ -519,7 +486,7 @@ TPixels PaintScroll(const TSource& src, const json& cell, const TPalette& pal, i
         cairo_curve_to(c, 4, 50, 4, 60, 5, 66);
         cairo_line_to(c, 13, 66);
         cairo_curve_to(c, 14, 60, 14, 50, 9, 44);
-        Linear(c, 4, 0, 14, 0, {{0, pal["gold_dark"]}, {0.4, pal["gold_light"]}, {1, pal["gold_dark"]}});
+        LinearGradient(c, 4, 0, 14, 0, {{0, pal["gold_dark"]}, {0.4, pal["gold_light"]}, {1, pal["gold_dark"]}});
         cairo_fill(c);
         for (double tx : {6.0, 8.0, 10.0, 12.0}) {
             cairo_move_to(c, tx, 52);
@@ -532,31 +499,27 @@ TPixels PaintScroll(const TSource& src, const json& cell, const TPalette& pal, i
         Rod(c, 10, 8, 10, w, pal);
     } else if (part == "bottom") {
         Paper(c, paper, 0, w - paper, 20, 383, pal, seed);
-        Linear(c, 0, 6, 0, 20, {{0, TColour{0.2, 0.1, 0.05, 0}}, {1, TColour{0.2, 0.1, 0.05, 0.5}}});
+        LinearGradient(c, 0, 6, 0, 20, {{0, TColour{0.2, 0.1, 0.05, 0}}, {1, TColour{0.2, 0.1, 0.05, 0.5}}});
         cairo_rectangle(c, paper, 6, w - paper, 14);
         cairo_fill(c);
         Rod(c, 24, 9, 10, w, pal);
     } else {
         src.Fail("scroll part \"" + part + "\" is not top or bottom");
     }
-    return px;
 }
 
 // ---- the liquid and its splash, in greys the game tints ----
 
 void GreySource(cairo_t* c, double v, double a) { cairo_set_source_rgba(c, v, v, v, a); }
 
-TPixels PaintLiquid(const TSource& src, const json& cell, int frame, int frames, int w, int h)
+void PaintLiquid(cairo_t* c, const TSource& src, const json& cell, int frame, int frames, int w, int h)
 {
-    TPixels px(w, h);
-    TPainter painter(px);
-    cairo_t* c = painter;
     const int bubbles = src.Int(cell, "bubbles");
     if (bubbles < 0 || bubbles > 24) src.Fail("a liquid has 0 to 24 \"bubbles\"");
     const double cx = w / 2.0, cy = h - 11, rx = w / 2.0 - 1, ry = 7;
     // The surface: bright at the back where it mirrors the inner wall.
     Oval(c, cx, cy, rx, ry);
-    Linear(c, 0, cy - ry, 0, cy + ry, {{0, Grey(0.9)}, {0.35, Grey(0.68)}, {1, Grey(0.36)}});
+    LinearGradient(c, 0, cy - ry, 0, cy + ry, {{0, Grey(0.9)}, {0.35, Grey(0.68)}, {1, Grey(0.36)}});
     cairo_fill(c);
     cairo_save(c);
     Oval(c, cx, cy, rx, ry);
@@ -611,7 +574,6 @@ TPixels PaintLiquid(const TSource& src, const json& cell, int frame, int frames,
                 }
         }
     }
-    return px;
 }
 
 void Drop(cairo_t* c, double x, double y, double r, double alpha)
@@ -621,11 +583,8 @@ void Drop(cairo_t* c, double x, double y, double r, double alpha)
     cairo_fill(c);
 }
 
-TPixels PaintSplash(int frame, int w, int h)
+void PaintSplash(cairo_t* c, int frame, int w, int h)
 {
-    TPixels px(w, h);
-    TPainter painter(px);
-    cairo_t* c = painter;
     const double cx = w / 2.0, base = h - 6;
     auto crown = [&](double rx, double height, double alpha) {
         // A ring of water thrown up round the hole, scalloped at its rim.
@@ -639,7 +598,7 @@ TPixels PaintSplash(int frame, int w, int h)
         }
         cairo_line_to(c, cx + rx, base);
         cairo_close_path(c);
-        Linear(c, 0, base - height, 0, base, {{0, Grey(1, alpha)}, {1, Grey(0.65, alpha * 0.8)}});
+        LinearGradient(c, 0, base - height, 0, base, {{0, Grey(1, alpha)}, {1, Grey(0.65, alpha * 0.8)}});
         cairo_fill_preserve(c);
         Stroke(c, Grey(0.35, alpha * 0.6), 0.6);
     };
@@ -652,7 +611,8 @@ TPixels PaintSplash(int frame, int w, int h)
         cairo_curve_to(c, cx - width * 0.6, base - 6, cx - width * 0.35, top + 6, cx, top);
         cairo_curve_to(c, cx + width * 0.35, top + 6, cx + width * 0.6, base - 6, cx + width, base);
         cairo_close_path(c);
-        Linear(c, cx - width, 0, cx + width, 0, {{0, Grey(0.7, 0.9)}, {0.4, Grey(1, 0.95)}, {1, Grey(0.6, 0.9)}});
+        LinearGradient(c, cx - width, 0, cx + width, 0,
+                       {{0, Grey(0.7, 0.9)}, {0.4, Grey(1, 0.95)}, {1, Grey(0.6, 0.9)}});
         cairo_fill_preserve(c);
         Stroke(c, Grey(0.35, 0.5), 0.6);
     };
@@ -692,25 +652,21 @@ TPixels PaintSplash(int frame, int w, int h)
         Drop(c, cx + 14, base - 1, 1.0, 0.7);
         break;
     }
-    return px;
 }
 
 // ---- the mini-games' timer ----
 
-TPixels PaintTimer(const TSource& src, const json& cell, const TPalette& pal, int w, int h)
+void PaintTimer(cairo_t* c, const TSource& src, const json& cell, const TPalette& pal, int w, int h)
 {
-    TPixels px(w, h);
-    TPainter painter(px);
-    cairo_t* c = painter;
     const std::string part = src.Str(cell, "part");
     if (part == "base") {
         // It runs on past the screen's right edge.
         RoundedRect(c, 1, 1, w + 12, h - 2, (h - 2) / 2.0);
-        Linear(c, 0, 1, 0, h - 1, {{0, pal["gold_light"]}, {0.45, pal["gold"]}, {1, pal["gold_dark"]}});
+        LinearGradient(c, 0, 1, 0, h - 1, {{0, pal["gold_light"]}, {0.45, pal["gold"]}, {1, pal["gold_dark"]}});
         cairo_fill_preserve(c);
         Stroke(c, pal["ink"].WithAlpha(0.7), 1);
         RoundedRect(c, 4, 6, w + 8, h - 12, (h - 12) / 2.0);
-        Linear(c, 0, 6, 0, h - 6, {{0, Rgb(0x050914)}, {1, pal["night_deep"]}});
+        LinearGradient(c, 0, 6, 0, h - 6, {{0, Rgb(0x050914)}, {1, pal["night_deep"]}});
         cairo_fill_preserve(c);
         Stroke(c, pal["gold_dark"].Scaled(0.6), 1);
         for (double x = 18; x < w; x += 22) {
@@ -722,7 +678,7 @@ TPixels PaintTimer(const TSource& src, const json& cell, const TPalette& pal, in
         }
     } else if (part == "bar") {
         RoundedRect(c, 0, 0, w, h, h / 2.0);
-        Linear(c, 0, 0, 0, h, {{0, Rgb(0xb8f5a0)}, {0.35, Rgb(0x5fcf52)}, {1, Rgb(0x1f6a26)}});
+        LinearGradient(c, 0, 0, 0, h, {{0, Rgb(0xb8f5a0)}, {0.35, Rgb(0x5fcf52)}, {1, Rgb(0x1f6a26)}});
         cairo_fill(c);
         cairo_move_to(c, 3, 1.3);
         cairo_line_to(c, w - 3, 1.3);
@@ -736,7 +692,6 @@ TPixels PaintTimer(const TSource& src, const json& cell, const TPalette& pal, in
     } else {
         src.Fail("timer part \"" + part + "\" is not base or bar");
     }
-    return px;
 }
 
 // ---- the cage ----
@@ -752,9 +707,9 @@ void GoldStroke(cairo_t* c, const TPalette& pal, double width, bool back)
     cairo_set_line_width(c, width + 1.4);
     cairo_stroke_preserve(c);
     if (back)
-        Linear(c, 0, 0, 0, 120, {{0, pal["gold"].Scaled(0.85)}, {1, pal["gold_dark"].Scaled(0.8)}});
+        LinearGradient(c, 0, 0, 0, 120, {{0, pal["gold"].Scaled(0.85)}, {1, pal["gold_dark"].Scaled(0.8)}});
     else
-        Linear(c, 0, 0, 0, 120, {{0, pal["gold_light"]}, {0.5, pal["gold"]}, {1, pal["gold_dark"]}});
+        LinearGradient(c, 0, 0, 0, 120, {{0, pal["gold_light"]}, {0.5, pal["gold"]}, {1, pal["gold_dark"]}});
     cairo_set_line_width(c, width);
     cairo_stroke(c);
 }
@@ -771,11 +726,8 @@ void CageRing(cairo_t* c, double y, bool front)
     cairo_restore(c);
 }
 
-TPixels PaintCage(const TSource& src, const json& cell, const TPalette& pal, int w, int h)
+void PaintCage(cairo_t* c, const TSource& src, const json& cell, const TPalette& pal, int w, int h)
 {
-    TPixels px(w, h);
-    TPainter painter(px);
-    cairo_t* c = painter;
     const std::string part = src.Str(cell, "part");
     if (part != "back" && part != "front") src.Fail("cage part \"" + part + "\" is not back or front");
     const bool front = part == "front";
@@ -856,15 +808,11 @@ TPixels PaintCage(const TSource& src, const json& cell, const TPalette& pal, int
     }
     (void)w;
     (void)h;
-    return px;
 }
 
 // The door turned Angle degrees on its left hinge; past 90 it shows its back.
-TPixels PaintCageDoor(const TSource& src, const json& cell, const TPalette& pal, int frame, int w, int h)
+void PaintCageDoor(cairo_t* c, const TSource& src, const json& cell, const TPalette& pal, int frame, int h)
 {
-    TPixels px(w, h);
-    TPainter painter(px);
-    cairo_t* c = painter;
     const json& angles = src.Get(cell, "angles");
     if (!angles.is_array() || frame >= static_cast<int>(angles.size()) || !angles[static_cast<size_t>(frame)].is_number())
         src.Fail("the door needs one angle in \"angles\" for each of its frames");
@@ -903,7 +851,6 @@ TPixels PaintCageDoor(const TSource& src, const json& cell, const TPalette& pal,
     cairo_arc(c, latch.first, latch.second, 1.8, 0, 2 * Pi);
     SetColour(c, back ? pal["gold_dark"] : pal["gold_light"]);
     cairo_fill(c);
-    return px;
 }
 
 // ---- the fairies ----
@@ -917,7 +864,9 @@ void Wing(cairo_t* c, double x, double y, double angle, double length, double wi
     cairo_curve_to(c, length * 0.3, -width, length * 0.9, -width * 0.9, length, 0);
     cairo_curve_to(c, length * 0.85, width * 0.6, length * 0.3, width * 0.5, 0, 0);
     cairo_close_path(c);
-    Linear(c, 0, 0, length, 0, {{0, TColour{0.85, 0.97, 1, alpha}}, {0.6, TColour{0.82, 0.85, 1, alpha * 0.7}}, {1, TColour{0.96, 0.8, 1, alpha * 0.45}}});
+    LinearGradient(c, 0, 0, length, 0,
+                   {{0, TColour{0.85, 0.97, 1, alpha}}, {0.6, TColour{0.82, 0.85, 1, alpha * 0.7}},
+                    {1, TColour{0.96, 0.8, 1, alpha * 0.45}}});
     cairo_fill_preserve(c);
     Stroke(c, TColour{1, 1, 1, alpha}, 0.7);
     cairo_move_to(c, 1, 0);
@@ -927,11 +876,8 @@ void Wing(cairo_t* c, double x, double y, double angle, double length, double wi
     (void)pal;
 }
 
-TPixels PaintFairy(const TPalette& pal, int frame, int w, int h)
+void PaintFairy(cairo_t* c, const TPalette& pal, int frame, int w, int h)
 {
-    TPixels px(w, h);
-    TPainter painter(px);
-    cairo_t* c = painter;
     // Cell 0 is never shown in play: it repeats the first beat.
     const double phase = frame == 0 ? 0 : (frame - 1) / 8.0;
     const double beat = std::sin(2 * Pi * phase), open = 0.55 + 0.45 * std::abs(std::cos(2 * Pi * phase));
@@ -952,7 +898,7 @@ TPixels PaintFairy(const TPalette& pal, int frame, int w, int h)
     cairo_curve_to(c, cx - 5, cy + 2, cx - 2, cy + 9, cx + 5, cy + 9);
     cairo_curve_to(c, cx + 3, cy + 3, cx + 2, cy - 2, cx - 0.5, cy - 5);
     cairo_close_path(c);
-    Linear(c, cx - 5, cy - 5, cx + 5, cy + 9, {{0, Rgb(0xffffff)}, {0.5, Rgb(0xf2c8ff)}, {1, Rgb(0xb59cff)}});
+    LinearGradient(c, cx - 5, cy - 5, cx + 5, cy + 9, {{0, Rgb(0xffffff)}, {0.5, Rgb(0xf2c8ff)}, {1, Rgb(0xb59cff)}});
     cairo_fill_preserve(c);
     Stroke(c, TColour{1, 1, 1, 0.8}, 0.6);
     // An arm out in front with a tiny wand and its star.
@@ -971,7 +917,7 @@ TPixels PaintFairy(const TPalette& pal, int frame, int w, int h)
     cairo_curve_to(c, cx + 4, cy - 12, cx + 8, cy - 10, cx + 11, cy - 12);
     cairo_curve_to(c, cx + 8, cy - 7, cx + 4, cy - 6, cx, cy - 5);
     cairo_close_path(c);
-    Linear(c, cx, 0, cx + 11, 0, {{0, pal["gold_light"]}, {1, pal["gold"]}});
+    LinearGradient(c, cx, 0, cx + 11, 0, {{0, pal["gold_light"]}, {1, pal["gold"]}});
     cairo_fill(c);
     cairo_arc(c, cx - 3, cy - 8, 3.6, 0, 2 * Pi);
     Radial(c, cx - 4, cy - 9, 4, 4, {{0, Rgb(0xfff0e6)}, {1, Rgb(0xf5c9b0)}});
@@ -986,16 +932,12 @@ TPixels PaintFairy(const TPalette& pal, int frame, int w, int h)
     // The near wings over her back.
     Wing(c, cx + 2, cy - 4, -1.25 + 0.6 * beat, 19, 8 * open, 0.6, pal);
     Wing(c, cx + 2, cy - 2, -0.3 + 0.35 * beat, 11, 5 * open, 0.55, pal);
-    return px;
 }
 
-TPixels PaintGlow(int w, int h, const TColour& inner, const TColour& mid, double cx)
+void PaintGlow(cairo_t* c, int w, int h, const TColour& inner, const TColour& mid, double cx)
 {
-    TPixels px(w, h);
-    TPainter c(px);
     Radial(c, cx, h / 2.0, std::min(cx, w - cx), h / 2.0, {{0, inner}, {0.4, mid}, {1, mid.WithAlpha(0)}});
     cairo_paint(c);
-    return px;
 }
 
 // ---- the gargoyle ----
@@ -1058,7 +1000,7 @@ private:
     {
         const auto a = P(x0, y0), b = P(x1, y1);
         const TColour light = Pal["stone_light"].Scaled(1.3 * shade), dark = Pal["stone_dark"].Scaled(0.9 * shade);
-        Linear(C, a.first, a.second, b.first, b.second, {{0, light}, {0.55, light.Mix(dark, 0.5)}, {1, dark}});
+        LinearGradient(C, a.first, a.second, b.first, b.second, {{0, light}, {0.55, light.Mix(dark, 0.5)}, {1, dark}});
         cairo_fill_preserve(C);
         cairo_save(C);
         cairo_clip_preserve(C);
@@ -1105,7 +1047,8 @@ private:
         cairo_close_path(C);
         const TColour membrane = Rgb(0x5b5a6c).Scaled(dark);
         const auto a = P(wx, wy), b = P(bx, by + 10);
-        Linear(C, a.first, a.second, b.first, b.second, {{0, membrane.Scaled(1.3)}, {0.5, membrane}, {1, membrane.Scaled(0.6)}});
+        LinearGradient(C, a.first, a.second, b.first, b.second,
+                       {{0, membrane.Scaled(1.3)}, {0.5, membrane}, {1, membrane.Scaled(0.6)}});
         cairo_fill_preserve(C);
         cairo_save(C);
         cairo_clip_preserve(C);
@@ -1298,12 +1241,10 @@ private:
     }
 };
 
-TPixels PaintGargoyle(const TSource& src, const json& cell, const TPalette& pal, int frame, int frames, int w, int h)
+void PaintGargoyle(cairo_t* c, const TSource& src, const json& cell, const TPalette& pal, int frame, int frames)
 {
-    TPixels px(w, h);
-    TPainter painter(px);
     const std::string pose = src.Str(cell, "pose");
-    TGargoylePose g(painter, pal);
+    TGargoylePose g(c, pal);
     const double phase = static_cast<double>(frame) / std::max(1, frames);
     if (pose == "fly") {
         g.Wing = std::sin(2 * Pi * phase);
@@ -1324,7 +1265,6 @@ TPixels PaintGargoyle(const TSource& src, const json& cell, const TPalette& pal,
         src.Fail("gargoyle pose \"" + pose + "\" is not fly, shoot or turn");
     }
     g.Paint();
-    return px;
 }
 
 } // namespace
@@ -1334,22 +1274,38 @@ TPixels PaintHudCell(const TSource& src, const json& cell, const TPalette& pal, 
     const std::string painter = src.Str(cell, "painter");
     const int w = src.Int(cell, "width"), h = src.Int(cell, "height");
     if (w < 4 || h < 4 || w > 512 || h > 512) src.Fail("a HUD picture must be 4 to 512 pixels wide and high");
-    if (painter == "stone") return PaintStone(src, cell, pal, w, h);
-    if (painter == "cauldron") return PaintCauldron(src, cell, pal, w, h);
-    if (painter == "firewood") return PaintFirewood(src, cell, pal, w, h);
-    if (painter == "scroll") return PaintScroll(src, cell, pal, w, h);
-    if (painter == "liquid") return PaintLiquid(src, cell, frame, frames, w, h);
-    if (painter == "splash") return PaintSplash(frame, w, h);
-    if (painter == "timer") return PaintTimer(src, cell, pal, w, h);
-    if (painter == "cage") return PaintCage(src, cell, pal, w, h);
-    if (painter == "cage_door") return PaintCageDoor(src, cell, pal, frame, w, h);
-    if (painter == "gargoyle") return PaintGargoyle(src, cell, pal, frame, frames, w, h);
-    if (painter == "fairy") return PaintFairy(pal, frame, w, h);
+    TPixels px(w, h);
+    TPainter c(px);
+    if (painter == "stone")
+        PaintStone(c, src, cell, pal, w, h);
+    else if (painter == "cauldron")
+        PaintCauldron(c, src, cell, pal, w, h);
+    else if (painter == "firewood")
+        PaintFirewood(c, src, cell, pal, w, h);
+    else if (painter == "scroll")
+        PaintScroll(c, src, cell, pal, w, h);
+    else if (painter == "liquid")
+        PaintLiquid(c, src, cell, frame, frames, w, h);
+    else if (painter == "splash")
+        PaintSplash(c, frame, w, h);
+    else if (painter == "timer")
+        PaintTimer(c, src, cell, pal, w, h);
+    else if (painter == "cage")
+        PaintCage(c, src, cell, pal, w, h);
+    else if (painter == "cage_door")
+        PaintCageDoor(c, src, cell, pal, frame, h);
+    else if (painter == "gargoyle")
+        PaintGargoyle(c, src, cell, pal, frame, frames);
+    else if (painter == "fairy")
+        PaintFairy(c, pal, frame, w, h);
     // Both are added over the scene, and the halo twice a frame.
-    if (painter == "halo") return PaintGlow(w, h, TColour{1, 0.96, 0.8, 0.14}, TColour{1, 0.85, 0.55, 0.05}, w / 2.0);
-    if (painter == "line_glow")
-        return PaintGlow(w, h, TColour{1, 0.72, 0.25, 1}, TColour{1, 0.6, 0.15, 0.55}, std::min(w - 1.0, 76.0));
-    src.Fail("HUD painter \"" + painter + "\" is unknown");
+    else if (painter == "halo")
+        PaintGlow(c, w, h, TColour{1, 0.96, 0.8, 0.14}, TColour{1, 0.85, 0.55, 0.05}, w / 2.0);
+    else if (painter == "line_glow")
+        PaintGlow(c, w, h, TColour{1, 0.72, 0.25, 1}, TColour{1, 0.6, 0.15, 0.55}, std::min(w - 1.0, 76.0));
+    else
+        src.Fail("HUD painter \"" + painter + "\" is unknown");
+    return px;
 }
 
 } // namespace qvdata

@@ -4,6 +4,7 @@
 #include "DataHud.h"
 
 #include "DataGlyphs.h"
+#include "DataPaint.h"
 #include "DataPreview.h"
 
 #include "engine/GfxSpriteDraw.h"
@@ -92,11 +93,7 @@ TPixels DrawMoment(TMedia& media, const THudMoment& m, const TPixels* background
         if (background) {
             cairo_set_source_surface(c, background->Surface(), 0, 0);
         } else {
-            cairo_pattern_t* g = cairo_pattern_create_linear(0, 0, 0, 600);
-            cairo_pattern_add_color_stop_rgb(g, 0, 0.2, 0.17, 0.22);
-            cairo_pattern_add_color_stop_rgb(g, 1, 0.08, 0.07, 0.1);
-            cairo_set_source(c, g);
-            cairo_pattern_destroy(g);
+            LinearGradient(c, 0, 0, 0, 600, {{0, TColour{0.2, 0.17, 0.22, 1}}, {1, TColour{0.08, 0.07, 0.1, 1}}});
         }
         cairo_paint(c);
     }
@@ -104,9 +101,7 @@ TPixels DrawMoment(TMedia& media, const THudMoment& m, const TPixels* background
     TSpriteEngine engine;
     engine.Canvas = &canvas;
     engine.Images = &media.Images;
-    TXParticleDevice device;
-    device.Canvas = &canvas;
-    device.Images = &media.Images;
+    TXParticleDevice device{&canvas, &media.Images};
     qv::TRandom random(11);
     const int ox = m.OffsetX, oy = m.OffsetY;
     const double level = m.Level;

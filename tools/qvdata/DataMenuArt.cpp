@@ -7,6 +7,7 @@
 #include "DataGlyphs.h"
 #include "DataPaint.h"
 #include "DataScenes.h"
+#include "DataStoryArt.h"
 
 #include "game/shell/HandlerNames.h"
 #include "platform/Random.h"
@@ -27,56 +28,8 @@ namespace n = qv::names;
 
 constexpr double W = SceneWidth, H = SceneHeight;
 
-void Glow(cairo_t* c, double x, double y, double r, const TColour& colour)
-{
-    RadialGradient(c, x, y, r, colour, colour.WithAlpha(0));
-    cairo_arc(c, x, y, r, 0, 2 * Pi);
-    cairo_fill(c);
-}
-
-void Stops(cairo_t* c, cairo_pattern_t* g, std::initializer_list<std::pair<double, TColour>> stops)
-{
-    for (const auto& [at, col] : stops) cairo_pattern_add_color_stop_rgba(g, at, col.R, col.G, col.B, col.A);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-}
-
-void Vertical(cairo_t* c, double y0, double y1, std::initializer_list<std::pair<double, TColour>> stops)
-{
-    Stops(c, cairo_pattern_create_linear(0, y0, 0, y1), stops);
-}
-
-double RidgeAt(double x, double amp, double seed)
-{
-    return amp * (0.55 * std::sin(x * 0.011 + seed * 1.7) + 0.3 * std::sin(x * 0.029 + seed * 2.9) +
-                  0.15 * std::sin(x * 0.071 + seed * 0.61));
-}
-
-// Land from Base (give or take Amp) down to the bottom.
-void Ridge(cairo_t* c, double base, double amp, double seed, const TColour& top, const TColour& bottom)
-{
-    cairo_move_to(c, 0, H);
-    for (double x = 0; x <= W; x += 4) cairo_line_to(c, x, base + RidgeAt(x, amp, seed));
-    cairo_line_to(c, W, H);
-    cairo_close_path(c);
-    Vertical(c, base - amp, H, {{0, top}, {1, bottom}});
-    cairo_fill(c);
-}
-
-void Pine(cairo_t* c, double x, double base, double h, const TColour& colour)
-{
-    const double w = h * 0.42;
-    cairo_rectangle(c, x - h * 0.03, base - h * 0.15, h * 0.06, h * 0.16);
-    for (int tier = 0; tier < 3; ++tier) {
-        const double tb = base - h * (0.12 + tier * 0.26), tw = w * (1 - tier * 0.24);
-        cairo_move_to(c, x - tw / 2, tb);
-        cairo_curve_to(c, x - tw * 0.2, tb - h * 0.08, x - tw * 0.1, tb - h * 0.3, x, tb - h * (tier == 2 ? 0.36 : 0.4));
-        cairo_curve_to(c, x + tw * 0.1, tb - h * 0.3, x + tw * 0.2, tb - h * 0.08, x + tw / 2, tb);
-        cairo_close_path(c);
-    }
-    SetColour(c, colour);
-    cairo_fill(c);
-}
+// The backdrop's hills.
+constexpr TLandWaves Waves{0.011, 0.029, 0.071};
 
 // ---- the backdrop: sky, hills, meadow ----
 
@@ -87,7 +40,9 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
     TPainter painter(px);
     cairo_t* c = painter;
     qv::TRandom rnd(static_cast<uint32_t>(src.Int(j, "seed", 5)));
-    Vertical(c, 0, 440, {{0, TColour{0.02, 0.035, 0.11, 1}}, {0.55, pal["night_deep"]}, {1, pal["night_light"].Scaled(0.85)}});
+    VerticalGradient(c, 0, 440,
+                     {{0, TColour{0.02, 0.035, 0.11, 1}}, {0.55, pal["night_deep"]},
+                      {1, pal["night_light"].Scaled(0.85)}});
     cairo_paint(c);
     // A band of faint star dust from the upper left down to the right.
     for (int i = 0; i < 1100; ++i) {
@@ -102,7 +57,7 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
         const double x = rnd.RandomFloat() * W, y = std::pow(rnd.RandomFloat(), 1.4) * 420;
         const double a = (0.3 + 0.7 * rnd.RandomFloat()) * (1 - 0.7 * y / 420);
         if (i % 23 == 0) {
-            Glow(c, x, y, 7, pal["star"].WithAlpha(a * 0.45));
+            SoftGlow(c, x, y, 7, pal["star"].WithAlpha(a * 0.45));
             SetColour(c, pal["star"].WithAlpha(std::min(1.0, a * 1.4)));
             Sparkle(c, x, y, 2.5 + rnd.RandomFloat() * 3);
         } else {
@@ -114,10 +69,10 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
     // The moon over the school's left shoulder.
     const json& moon = src.Get(j, "moon");
     const double mx = src.Num(moon, "x"), my = src.Num(moon, "y"), mr = src.Num(moon, "r");
-    Glow(c, mx, my, mr * 6, pal["star"].WithAlpha(0.12));
-    Glow(c, mx, my, mr * 2.3, pal["star"].WithAlpha(0.25));
-    cairo_pattern_t* mg = cairo_pattern_create_radial(mx - mr * 0.3, my - mr * 0.3, mr * 0.1, mx, my, mr);
-    Stops(c, mg, {{0, TColour{1, 0.99, 0.94, 1}}, {1, TColour{0.8, 0.84, 0.93, 1}}});
+    SoftGlow(c, mx, my, mr * 6, pal["star"].WithAlpha(0.12));
+    SoftGlow(c, mx, my, mr * 2.3, pal["star"].WithAlpha(0.25));
+    RadialGradient(c, mx - mr * 0.3, my - mr * 0.3, mr * 0.1, mx, my, mr,
+                   {{0, TColour{1, 0.99, 0.94, 1}}, {1, TColour{0.8, 0.84, 0.93, 1}}});
     cairo_arc(c, mx, my, mr, 0, 2 * Pi);
     cairo_fill(c);
     for (const auto& s : {std::array{-0.3, -0.2, 0.3}, std::array{0.28, 0.12, 0.22}, std::array{-0.05, 0.45, 0.18}}) {
@@ -126,18 +81,18 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
         cairo_fill(c);
     }
     // Far mountains, mist, near hills and the meadow.
-    Ridge(c, 400, 34, 1.3, pal["night_light"].Scaled(0.62), pal["night_deep"]);
-    Vertical(c, 380, 470, {{0, pal["night_light"].WithAlpha(0)}, {0.5, pal["night_light"].WithAlpha(0.22)},
+    Land(c, 400, 34, 1.3, Waves, pal["night_light"].Scaled(0.62), pal["night_deep"]);
+    VerticalGradient(c, 380, 470, {{0, pal["night_light"].WithAlpha(0)}, {0.5, pal["night_light"].WithAlpha(0.22)},
                            {1, pal["night_light"].WithAlpha(0)}});
     cairo_rectangle(c, 0, 380, W, 90);
     cairo_fill(c);
-    Ridge(c, 452, 20, 3.1, TColour{0.09, 0.15, 0.25, 1}, TColour{0.05, 0.08, 0.15, 1});
-    Ridge(c, 505, 14, 5.7, TColour{0.07, 0.12, 0.19, 1}, TColour{0.03, 0.05, 0.1, 1});
+    Land(c, 452, 20, 3.1, Waves, TColour{0.09, 0.15, 0.25, 1}, TColour{0.05, 0.08, 0.15, 1});
+    Land(c, 505, 14, 5.7, Waves, TColour{0.07, 0.12, 0.19, 1}, TColour{0.03, 0.05, 0.1, 1});
     // Moonlight on the meadow, and glow-worms in the grass.
-    Glow(c, 430, 520, 260, pal["star"].WithAlpha(0.05));
+    SoftGlow(c, 430, 520, 260, pal["star"].WithAlpha(0.05));
     for (int i = 0; i < 70; ++i) {
         const double x = rnd.RandomFloat() * W, y = 470 + rnd.RandomFloat() * 125;
-        Glow(c, x, y, 3 + rnd.RandomFloat() * 3, pal["candle"].WithAlpha(0.25 + rnd.RandomFloat() * 0.4));
+        SoftGlow(c, x, y, 3 + rnd.RandomFloat() * 3, pal["candle"].WithAlpha(0.25 + rnd.RandomFloat() * 0.4));
     }
     // Pines at the right, below the witch's window.
     const TColour pine{0.03, 0.06, 0.1, 1};
@@ -147,147 +102,51 @@ TPixels PaintBackdrop(const TSource& src, const json& j, const TPalette& pal)
     }
     for (int i = 0; i < 4; ++i) Pine(c, 12 + i * 30 + rnd.RandomFloat() * 10, 604, 60 + rnd.RandomFloat() * 40, pine);
     // A soft darkening at the edges keeps the eye on the middle.
-    cairo_pattern_t* v = cairo_pattern_create_radial(W / 2, H / 2, H * 0.38, W / 2, H / 2, H * 0.98);
-    Stops(c, v, {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, 0.45}}});
+    RadialGradient(c, W / 2, H / 2, H * 0.38, W / 2, H / 2, H * 0.98,
+                   {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, 0.45}}});
     cairo_paint(c);
     return px;
 }
 
 // ---- the school on its hill ----
 
-struct TCastle {
-    cairo_t* C;
-    double Cx, Base, S;
-    TColour Body, Shade, Rim, Window, WindowGlow;
-    qv::TRandom& Rnd;
-
-    double X(double u) const { return Cx + u * S; }
-    double Y(double v) const { return Base - v * S; }
-
-    void SetBody(double l, double r, double dark = 1.0) const
-    {
-        cairo_pattern_t* g = cairo_pattern_create_linear(l, 0, r, 0);
-        Stops(C, g, {{0, Body.Mix(Rim, 0.25).Scaled(dark)}, {0.45, Body.Scaled(dark)}, {1, Shade.Scaled(dark)}});
-    }
-    void Block(double u, double width, double height, bool crenels) const
-    {
-        const double l = X(u - width / 2), r = X(u + width / 2), top = Y(height);
-        cairo_move_to(C, l, Base + 4);
-        cairo_line_to(C, l, top);
-        if (crenels) {
-            const int count = std::max(2, static_cast<int>(width / 11));
-            const double step = (r - l) / (2 * count - 1);
-            for (int i = 0; i < 2 * count - 1; ++i) {
-                const double y = i % 2 == 0 ? top - 6 * S : top;
-                cairo_line_to(C, l + i * step, y);
-                cairo_line_to(C, l + (i + 1) * step, y);
-            }
-        }
-        cairo_line_to(C, r, top);
-        cairo_line_to(C, r, Base + 4);
-        cairo_close_path(C);
-        SetBody(l, r);
-        cairo_fill(C);
-        cairo_move_to(C, l + 0.7, top);
-        cairo_line_to(C, l + 0.7, Base);
-        SetColour(C, Rim.WithAlpha(0.55));
-        cairo_set_line_width(C, 1.3 * S);
-        cairo_stroke(C);
-    }
-    void Cone(double u, double width, double height, double roof) const
-    {
-        const double l = X(u - width / 2 - 4), r = X(u + width / 2 + 4), base = Y(height), tip = Y(height + roof), x = X(u);
-        cairo_rectangle(C, l, base - 3 * S, r - l, 5 * S);
-        SetBody(l, r, 0.8);
-        cairo_fill(C);
-        cairo_move_to(C, l, base - 2 * S);
-        cairo_curve_to(C, l + (x - l) * 0.55, base - roof * S * 0.3, x - S, tip + roof * S * 0.3, x, tip);
-        cairo_curve_to(C, x + S, tip + roof * S * 0.3, r - (r - x) * 0.55, base - roof * S * 0.3, r, base - 2 * S);
-        cairo_close_path(C);
-        SetBody(l, r, 0.7);
-        cairo_fill(C);
-        cairo_move_to(C, l, base - 2 * S);
-        cairo_curve_to(C, l + (x - l) * 0.55, base - roof * S * 0.3, x - S, tip + roof * S * 0.3, x, tip);
-        SetColour(C, Rim.WithAlpha(0.5));
-        cairo_set_line_width(C, 1.2 * S);
-        cairo_stroke(C);
-        cairo_move_to(C, x, tip);
-        cairo_line_to(C, x, tip - 11 * S);
-        SetColour(C, Shade);
-        cairo_set_line_width(C, 1.4 * S);
-        cairo_stroke(C);
-        // A pennant streaming east.
-        const double fy = tip - 11 * S, fl = 13 * S;
-        cairo_move_to(C, x, fy);
-        cairo_curve_to(C, x + fl * 0.4, fy - 2 * S, x + fl * 0.7, fy + 3 * S, x + fl, fy + 2 * S);
-        cairo_line_to(C, x, fy + 5 * S);
-        cairo_close_path(C);
-        SetColour(C, Shade.Mix(Window, 0.15));
-        cairo_fill(C);
-    }
-    void Win(double u, double v, bool lit, double scale = 1) const
-    {
-        const double w = 6 * S * scale, h = 11 * S * scale, x = X(u) - w / 2, y = Y(v);
-        if (lit) Glow(C, x + w / 2, y + h / 2, 12 * S * scale, WindowGlow);
-        cairo_move_to(C, x, y + h);
-        cairo_line_to(C, x, y + w / 2);
-        cairo_arc(C, x + w / 2, y + w / 2, w / 2, Pi, 2 * Pi);
-        cairo_line_to(C, x + w, y + h);
-        cairo_close_path(C);
-        if (lit)
-            Vertical(C, y, y + h, {{0, Window.Mix(TColour{1, 1, 0.85, 1}, 0.5)}, {1, Window}});
-        else
-            SetColour(C, Shade.Scaled(0.55));
-        cairo_fill(C);
-    }
-    void Windows(double u, double width, double from, double to, double lit) const
-    {
-        const int columns = width >= 40 ? 2 : 1;
-        for (double v = to - 22; v > from + 14; v -= 36)
-            for (int k = 0; k < columns; ++k)
-                Win(columns == 1 ? u : u + (k == 0 ? -width * 0.22 : width * 0.22), v, Rnd.RandomFloat() < lit);
-    }
-    void Paint() const
-    {
-        struct TTower {
-            double U, Width, Height, Roof;
-        };
-        const TTower back[] = {{-128, 30, 150, 46}, {130, 28, 132, 40}};
-        const TTower front[] = {{-96, 38, 204, 62}, {100, 42, 214, 66}};
-        for (const TTower& t : back) {
-            Block(t.U, t.Width, t.Height, false);
-            Cone(t.U, t.Width, t.Height, t.Roof);
-            Windows(t.U, t.Width, 70, t.Height, 0.5);
-        }
-        Block(-88, 74, 82, true);
-        Block(92, 74, 74, true);
-        for (double u : {-104.0, -76.0, 80.0, 104.0}) Win(u, 42, Rnd.RandomFloat() < 0.5, 0.7);
-        Block(0, 112, 172, true);
-        for (double u : {-54.0, 54.0}) {
-            Block(u, 16, 198, false);
-            Cone(u, 16, 198, 24);
-        }
-        Block(0, 40, 252, false);
-        Cone(0, 40, 252, 72);
-        Windows(0, 40, 172, 252, 0.9);
-        for (double v : {146.0, 110.0})
-            for (double u : {-34.0, -12.0, 12.0, 34.0}) Win(u, v, Rnd.RandomFloat() < 0.75);
-        Win(0, 72, true, 1.8);
-        const double gw = 28 * S, gx = X(0) - gw / 2, gy = Y(34);
-        Glow(C, X(0), Y(12), 34 * S, WindowGlow);
-        cairo_move_to(C, gx, Base + 3);
-        cairo_line_to(C, gx, gy + gw / 2);
-        cairo_arc(C, gx + gw / 2, gy + gw / 2, gw / 2, Pi, 2 * Pi);
-        cairo_line_to(C, gx + gw, Base + 3);
-        cairo_close_path(C);
-        Vertical(C, gy, Base, {{0, Window.Scaled(0.8)}, {1, Window.Mix(TColour{1, 1, 0.8, 1}, 0.4)}});
-        cairo_fill(C);
-        for (const TTower& t : front) {
-            Block(t.U, t.Width, t.Height, false);
-            Cone(t.U, t.Width, t.Height, t.Roof);
-            Windows(t.U, t.Width, 56, t.Height, 0.7);
-        }
-    }
+// The school as the menu's backdrop shows it: smaller and plainer than the
+// splash's, moonlit from the left.
+constexpr TCastlePlan MenuCastle{
+    .Back = {{{-128, 30, 150, 46}, {130, 28, 132, 40}}},
+    .Front = {{{-96, 38, 204, 62}, {100, 42, 214, 66}}},
+    .BackWindowsFrom = 70,
+    .FrontWindowsFrom = 56,
+    .Walls = {{{-88, 74, 82, 0}, {92, 74, 74, 0}}},
+    .Slits = {-104, -76, 80, 104},
+    .SlitsV = 42,
+    .SlitsLit = 0.5,
+    .Keep = {0, 112, 172, 0},
+    .Turrets = {54, 16, 198, 24},
+    .Spire = {0, 40, 252, 72},
+    .SpireWindowsFrom = 172,
+    .KeepRows = {146, 110},
+    .KeepColumns = {-34, -12, 12, 34},
+    .GreatWindowV = 72,
+    .GreatWindowScale = 1.8,
+    .GateWidth = 28,
+    .GateTop = 34,
+    .GateGlowV = 12,
+    .GateBars = false,
+    .Banners = {},
+    .Footing = 4,
+    .GateFooting = 3,
+    .RimMix = 0.25,
+    .RimInset = 0.7,
+    .RoofShade = 0.7,
+    .RimBendsToLight = true,
+    .Finial = 11,
+    .FlutteringFlags = false,
+    .WindowGlow = 12,
+    .DarkWindow = 0.55,
+    .TwoColumnsFrom = 40,
+    .RowsFrom = 14,
+    .RowStep = 36,
 };
 
 TPixels PaintCastle(const TSource& src, const json& cell, const TPalette& pal, int w, int h)
@@ -303,25 +162,22 @@ TPixels PaintCastle(const TSource& src, const json& cell, const TPalette& pal, i
     cairo_curve_to(c, 10, base + 40, cx - 120, base - 8, cx, base - 6);
     cairo_curve_to(c, cx + 120, base - 8, w - 10, base + 40, w + 10, h);
     cairo_close_path(c);
-    Vertical(c, base - 10, h, {{0, TColour{0.13, 0.2, 0.33, 1}}, {1, TColour{0.05, 0.08, 0.15, 1}}});
+    VerticalGradient(c, base - 10, h, {{0, TColour{0.13, 0.2, 0.33, 1}}, {1, TColour{0.05, 0.08, 0.15, 1}}});
     cairo_fill(c);
     for (int i = 0; i < 26; ++i) {
         const double x = 20 + rnd.RandomFloat() * (w - 40), y = base + 10 + rnd.RandomFloat() * (h - base - 40);
         cairo_move_to(c, x, y);
         cairo_line_to(c, x + 6 + rnd.RandomFloat() * 12, y - 2 - rnd.RandomFloat() * 5);
-        SetColour(c, pal["star"].WithAlpha(0.06 + rnd.RandomFloat() * 0.08));
-        cairo_set_line_width(c, 1.2);
-        cairo_stroke(c);
+        Stroke(c, pal["star"].WithAlpha(0.06 + rnd.RandomFloat() * 0.08), 1.2);
     }
     cairo_move_to(c, cx - 12, base);
     cairo_curve_to(c, cx - 30, base + 30, cx + 40, base + 50, cx + 10, h);
-    SetColour(c, pal["candle"].WithAlpha(0.28));
-    cairo_set_line_width(c, 7);
-    cairo_stroke(c);
-    for (int i = 0; i < 5; ++i) Glow(c, cx - 16 + i * 7 + std::sin(i * 1.9) * 14, base + 14 + i * 20, 7, pal["candle"].WithAlpha(0.55));
-    TCastle{c, cx, base, src.Num(cell, "scale", 0.9), TColour{0.24, 0.31, 0.52, 1}, TColour{0.1, 0.13, 0.27, 1},
-            TColour{0.66, 0.73, 0.9, 1}, pal["candle"], pal["candle"].WithAlpha(0.32), rnd}
-        .Paint();
+    Stroke(c, pal["candle"].WithAlpha(0.28), 7);
+    for (int i = 0; i < 5; ++i)
+        SoftGlow(c, cx - 16 + i * 7 + std::sin(i * 1.9) * 14, base + 14 + i * 20, 7, pal["candle"].WithAlpha(0.55));
+    const TCastleLook look{TColour{0.24, 0.31, 0.52, 1}, TColour{0.1, 0.13, 0.27, 1}, TColour{0.66, 0.73, 0.9, 1}, -1,
+                           pal["candle"], pal["candle"].WithAlpha(0.32), false, {}, {}, {}};
+    DrawCastle(c, MenuCastle, look, cx, base, src.Num(cell, "scale", 0.9), rnd);
     cairo_pop_group_to_source(c);
     // The hill fades into the backdrop's meadow, so no edge shows.
     cairo_pattern_t* mask = cairo_pattern_create_linear(0, h - 70, 0, h);
@@ -369,9 +225,7 @@ TPixels PaintBranches(const TSource& src, const json& cell, const TPalette& pal,
         cairo_stroke_preserve(c);
         cairo_save(c);
         cairo_translate(c, -width * 0.22, -width * 0.3);
-        SetColour(c, rim);
-        cairo_set_line_width(c, std::max(1.0, width * 0.18));
-        cairo_stroke(c);
+        Stroke(c, rim, std::max(1.0, width * 0.18));
         cairo_restore(c);
         cairo_new_path(c);
     };
@@ -396,9 +250,7 @@ TPixels PaintBranches(const TSource& src, const json& cell, const TPalette& pal,
         const double len = 40 + rnd.RandomFloat() * (h - y0 - 60);
         cairo_move_to(c, x, y0);
         cairo_curve_to(c, x - 6, y0 + len * 0.4, x + 6, y0 + len * 0.7, x - 2, y0 + len);
-        SetColour(c, bark.WithAlpha(0.9));
-        cairo_set_line_width(c, 1.5);
-        cairo_stroke(c);
+        Stroke(c, bark.WithAlpha(0.9), 1.5);
         for (double t = 0.15; t < 1; t += 0.17) {
             cairo_arc(c, x + std::sin(t * 9) * 4, y0 + len * t, 3, 0, 2 * Pi);
             SetColour(c, TColour{0.04, 0.1, 0.13, 1});
@@ -422,7 +274,7 @@ TPixels PaintMenuLogo(const TSource& src, const json& cell, const TPalette& pal,
     cairo_save(c);
     cairo_translate(c, w / 2.0, h / 2.0);
     cairo_scale(c, w / 2.0, h / 2.0);
-    Glow(c, 0, 0, 1, pal["night_deep"].WithAlpha(0.5));
+    SoftGlow(c, 0, 0, 1, pal["night_deep"].WithAlpha(0.5));
     cairo_restore(c);
     Crest(c, w / 2.0, 2, crest, pal);
     double pixels = 60;
@@ -497,7 +349,7 @@ TPixels PaintCloud(const TSource& src, const json& cell, const TPalette& pal)
         cairo_push_group(c);
         for (const TLobe& l : lobes) cairo_arc(c, l.X, l.Y, l.R * grow, 0, 2 * Pi), cairo_close_path(c);
         cairo_rectangle(c, w * 0.12, cy - h * 0.05, w * 0.76, h * 0.2 * grow);
-        Vertical(c, cy - h * 0.5, cy + h * 0.25, {{0, top}, {1, bottom}});
+        VerticalGradient(c, cy - h * 0.5, cy + h * 0.25, {{0, top}, {1, bottom}});
         cairo_fill(c);
         cairo_pop_group_to_source(c);
         cairo_paint_with_alpha(c, alpha * a);
@@ -540,15 +392,11 @@ TPixels PaintBatFrame(int w, int h, double lift)
         cairo_line_to(c, cx + side * w * 0.3, sy + h * 0.14);
         cairo_move_to(c, elbowX, elbowY);
         cairo_line_to(c, cx + side * w * 0.14, sy + h * 0.18);
-        SetColour(c, bone);
-        cairo_set_line_width(c, 1.2);
-        cairo_stroke(c);
+        Stroke(c, bone, 1.2);
         cairo_move_to(c, cx + side * 3, sy - 3);
         cairo_line_to(c, elbowX, elbowY - 1);
         cairo_line_to(c, tipX, tipY - 1);
-        SetColour(c, rim.WithAlpha(0.6));
-        cairo_set_line_width(c, 0.8);
-        cairo_stroke(c);
+        Stroke(c, rim.WithAlpha(0.6), 0.8);
     }
     // Body, head and ears; the eyes are the lightest part and glow in the tint.
     cairo_save(c);
@@ -583,26 +431,23 @@ TPixels PaintGauge(const TPalette& pal, int w, int h, int lit, int bars)
     TPainter painter(px);
     cairo_t* c = painter;
     RoundedRect(c, 1, 1, w - 2, h - 2, h * 0.3);
-    Vertical(c, 0, h, {{0, pal["night_deep"].Scaled(0.7)}, {1, pal["night_deep"].Mix(pal["night_light"], 0.3)}});
+    VerticalGradient(c, 0, h,
+                     {{0, pal["night_deep"].Scaled(0.7)}, {1, pal["night_deep"].Mix(pal["night_light"], 0.3)}});
     cairo_fill_preserve(c);
-    SetColour(c, pal["gold_dark"]);
-    cairo_set_line_width(c, 1.5);
-    cairo_stroke(c);
+    Stroke(c, pal["gold_dark"], 1.5);
     const double pad = h * 0.22, slot = (w - 2 * pad) / bars, bw = slot * 0.62;
     for (int k = 0; k < bars; ++k) {
         const double bh = (h - 2 * pad) * (0.35 + 0.65 * (k + 1) / bars);
         const double x = pad + k * slot + (slot - bw) / 2, y = h - pad - bh;
         RoundedRect(c, x, y, bw, bh, 2);
         if (k < lit) {
-            Vertical(c, y, y + bh, {{0, pal["star"]}, {0.4, pal["gold_light"]}, {1, pal["ember"]}});
+            VerticalGradient(c, y, y + bh, {{0, pal["star"]}, {0.4, pal["gold_light"]}, {1, pal["ember"]}});
             cairo_fill(c);
-            Glow(c, x + bw / 2, y + 2, bw * 1.4, pal["candle"].WithAlpha(0.35));
+            SoftGlow(c, x + bw / 2, y + 2, bw * 1.4, pal["candle"].WithAlpha(0.35));
         } else {
             SetColour(c, pal["stone_dark"].Mix(pal["night_deep"], 0.4));
             cairo_fill_preserve(c);
-            SetColour(c, pal["stone_light"].WithAlpha(0.35));
-            cairo_set_line_width(c, 1);
-            cairo_stroke(c);
+            Stroke(c, pal["stone_light"].WithAlpha(0.35), 1);
         }
     }
     return px;

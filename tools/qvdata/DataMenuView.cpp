@@ -7,6 +7,7 @@
 
 #include "DataGlyphs.h"
 #include "DataPaint.h"
+#include "DataPreview.h"
 
 #include "engine/GfxSpriteEngine.h"
 #include "engine/GfxSpritePatternFile.h"
@@ -33,127 +34,11 @@ namespace {
 
 namespace n = qv::names;
 
-class TTexture : public TGfxTexture {
-public:
-    TPixels Pixels;
-};
-
-class TFactory : public TGfxTextureFactory {
-public:
-    std::shared_ptr<TGfxTexture> LoadTexture(const fs::path& file, uint32_t) override
-    {
-        auto t = std::make_shared<TTexture>();
-        try {
-            t->Pixels = TPixels::LoadPng(file);
-        } catch (const EDataError&) {
-            return nullptr;
-        }
-        t->Width = t->Pixels.Width();
-        t->Height = t->Pixels.Height();
-        return t;
-    }
-    std::shared_ptr<TGfxTexture> CreateTexture(int32_t width, int32_t height, bool) override
-    {
-        auto t = std::make_shared<TTexture>();
-        t->Pixels = TPixels(width, height);
-        t->Width = width;
-        t->Height = height;
-        return t;
-    }
-};
-
-void SetArgb(cairo_t* c, uint32_t argb)
-{
-    cairo_set_source_rgba(c, ((argb >> 16) & 255) / 255.0, ((argb >> 8) & 255) / 255.0, (argb & 255) / 255.0,
-                          (argb >> 24) / 255.0);
-}
-
-// Enough of the game's canvas for the GUI: textured quads, stretched and
-// turned, tinted through their alpha (exact for the white glyphs) or faded.
-class TCanvas : public TGfxCanvas {
-public:
-    explicit TCanvas(const TPixels& target) : Painter(target) {}
-
-    void TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
-                 const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx) override
-    {
-        int32_t t = 0;
-        TIntRect r;
-        if (!image.PatternRect(pattern, t, r)) return;
-        if (src) r = {r.Left + src->Left, r.Top + src->Top, r.Left + src->Right, r.Top + src->Bottom};
-        const auto* tex = dynamic_cast<const TTexture*>(image.Textures[static_cast<size_t>(t)].get());
-        const double sw = r.Right - r.Left, sh = r.Bottom - r.Top;
-        if (!tex || sw <= 0 || sh <= 0) return;
-        auto corner = [&](int u, int v) {
-            if (mirror) u = 1 - u;
-            if (flip) v = 1 - v;
-            static const int index[2][2] = {{0, 3}, {1, 2}};
-            return points[static_cast<size_t>(index[u][v])];
-        };
-        const TPointF o = corner(0, 0), a = corner(1, 0), b = corner(0, 1);
-        cairo_matrix_t m;
-        cairo_matrix_init(&m, (a.X - o.X) / sw, (a.Y - o.Y) / sw, (b.X - o.X) / sh, (b.Y - o.Y) / sh, o.X, o.Y);
-        if (std::abs(m.xx * m.yy - m.xy * m.yx) < 1e-9) return;
-        cairo_t* c = Painter;
-        cairo_save(c);
-        cairo_transform(c, &m);
-        cairo_rectangle(c, 0, 0, sw, sh);
-        cairo_clip(c);
-        if ((drawFx & 0x200) && (colors[0] & 0xFFFFFF) != 0xFFFFFF) {
-            SetArgb(c, colors[0]);
-            cairo_mask_surface(c, tex->Pixels.Surface(), -r.Left, -r.Top);
-        } else {
-            cairo_set_source_surface(c, tex->Pixels.Surface(), -r.Left, -r.Top);
-            cairo_paint_with_alpha(c, (drawFx & 0x200) ? (colors[0] >> 24) / 255.0 : 1.0);
-        }
-        cairo_restore(c);
-    }
-    void FillQuad(const TPointQuad& points, const TColorQuad& colors, uint32_t) override
-    {
-        cairo_t* c = Painter;
-        cairo_move_to(c, points[0].X, points[0].Y);
-        for (size_t i = 1; i < 4; ++i) cairo_line_to(c, points[i].X, points[i].Y);
-        cairo_close_path(c);
-        SetArgb(c, colors[0]);
-        cairo_fill(c);
-    }
-    void Line(TPointF from, TPointF to, uint32_t color) override
-    {
-        cairo_t* c = Painter;
-        cairo_move_to(c, from.X, from.Y);
-        cairo_line_to(c, to.X, to.Y);
-        SetArgb(c, color);
-        cairo_set_line_width(c, 1);
-        cairo_stroke(c);
-    }
-    void PutPixel(TPointF at, uint32_t color) override
-    {
-        cairo_t* c = Painter;
-        cairo_rectangle(c, at.X, at.Y, 1, 1);
-        SetArgb(c, color);
-        cairo_fill(c);
-    }
-    cairo_t* Cairo() const { return Painter; }
-
-private:
-    TPainter Painter;
-};
-
 // The built folder through the game's media readers, with its pictures and
 // pattern lists for direct drawing.
-class TBuilt {
+class TBuilt : public TMedia {
 public:
-    explicit TBuilt(const fs::path& folder) : Folder(folder), Saved(qv::ProgramFolder())
-    {
-        qv::SetProgramFolder(folder);
-        qv::ForgetFolderListings();
-        ImageDescs.LoadDescriptions(n::MediaFile);
-        FontDescs.LoadDescriptions(n::MediaFile);
-        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
-    }
-    ~TBuilt() { qv::SetProgramFolder(Saved); }
-    TBuilt(const TBuilt&) = delete;
-    TBuilt& operator=(const TBuilt&) = delete;
+    using TMedia::TMedia;
 
     const TPixels& Picture(const std::string& uid)
     {
@@ -185,23 +70,8 @@ public:
         if (const auto file = qv::ResolvePath(Folder, relative)) p.LoadFromFile(*file);
         return p;
     }
-    // The fonts draw on the canvas of the picture being made.
-    void Use(TGfxCanvas* canvas)
-    {
-        Fonts.Canvas = canvas;
-        for (const char* name : {"Memory12", "Memory13", "Memory16", "Memory20"})
-            if (TGfxNativeFont* f = Fonts.Font(name)) f->Canvas = canvas;
-    }
-
-    const fs::path Folder;
-    TImageGroups ImageDescs;
-    TFontGroups FontDescs;
-    TFactory Factory;
-    TGfxImages Images{&Factory};
-    TGfxFonts Fonts{&Images, nullptr};
 
 private:
-    fs::path Saved;
     std::map<std::string, TPixels> Pictures;
     std::map<std::string, std::vector<TPattern>> Lists;
 };
@@ -253,7 +123,7 @@ double Nearest(double v) { return std::nearbyint(v); }
 TPixels MenuView(TBuilt& built)
 {
     TPixels px(800, 600);
-    TCanvas canvas(px);
+    TCairoCanvas canvas(px);
     cairo_t* c = canvas.Cairo();
     const TPixels& backdrop = built.Picture(n::MenuBackground);
     cairo_set_source_surface(c, backdrop.Surface(), 0, 0);
@@ -286,21 +156,15 @@ TPixels MenuView(TBuilt& built)
         Blit(c, built.Picture(n::MenuSheet), built.Find(n::MenuSheet, n::MenuPatterns[k]), places[k][0], places[k][1]);
     if (const TPattern* witch = built.Find(n::WitchSheet, n::WitchPattern))
         Blit(c, built.Picture(n::WitchSheet), witch, 800 - witch->Width, Nearest(-80 + witch->Height / 2.0));
-    built.Use(&canvas);
-    TSpriteEngine sprites;
-    sprites.Canvas = &canvas;
-    sprites.Images = &built.Images;
     {
-        TQVComponentEngine gui(&sprites);
-        gui.Fonts = &built.Fonts;
-        gui.LoadFromFile(qv::DataPath(n::MainMenuLayout));
+        TGuiView view(built, canvas, qv::DataPath(n::MainMenuLayout));
+        TQVComponentEngine& gui = view.Gui;
         gui.FindComponent(n::WelcomeBackWindow)->Visible = true;
         gui.FindAs<TQVLabel>(n::WelcomePlayerLabel)->Caption = "Rosalind";
         const TIntRect r = gui.FindComponent("btnMainMenuPlay")->GetScreenRect();
         gui.MouseMove(r.Left + 30, r.Top + 20);
         gui.Render();
     }
-    built.Use(nullptr);
     return px;
 }
 
@@ -320,23 +184,17 @@ TPixels FormsView(TBuilt& built, const char* layout, const std::vector<const cha
         const TQVComponent* f = probe.FindComponent(name);
         TTile tile{TPixels(f->Width + 20, f->Height + 20), 0, 0};
         {
-            TCanvas canvas(tile.Picture);
+            TCairoCanvas canvas(tile.Picture);
             cairo_set_source_rgb(canvas.Cairo(), 0.06, 0.08, 0.15);
             cairo_paint(canvas.Cairo());
-            built.Use(&canvas);
-            TSpriteEngine sprites;
-            sprites.Canvas = &canvas;
-            sprites.Images = &built.Images;
-            TQVComponentEngine gui(&sprites);
-            gui.Fonts = &built.Fonts;
-            gui.LoadFromFile(qv::DataPath(layout));
+            TGuiView view(built, canvas, qv::DataPath(layout));
+            TQVComponentEngine& gui = view.Gui;
             for (const auto& top : gui.Root->Components) top->Visible = top->Name == name;
             TQVComponent* form = gui.FindComponent(name);
             form->Left = 10;
             form->Top = 10;
             fill(gui);
             gui.Render();
-            built.Use(nullptr);
         }
         tiles.push_back(std::move(tile));
     }
@@ -374,7 +232,7 @@ std::pair<double, double> Anchor(const n::TMapRoom& room)
 TPixels MapView(TBuilt& built, int level)
 {
     TPixels px(800, 600);
-    TCanvas canvas(px);
+    TCairoCanvas canvas(px);
     cairo_t* c = canvas.Cairo();
     cairo_set_source_surface(c, built.Picture(n::MapBackground).Surface(), 0, 0);
     cairo_paint(c);
@@ -410,16 +268,7 @@ TPixels MapView(TBuilt& built, int level)
             count = count * 3 + 1;
         }
     }
-    TSpriteEngine sprites;
-    sprites.Canvas = &canvas;
-    sprites.Images = &built.Images;
-    {
-        TQVComponentEngine gui(&sprites);
-        gui.Fonts = &built.Fonts;
-        gui.LoadFromFile(qv::DataPath(n::MapLayout));
-        gui.Render();
-    }
-    built.Use(nullptr);
+    TGuiView(built, canvas, qv::DataPath(n::MapLayout)).Gui.Render();
     const double hud[3][4] = {{690, 17, 110, 130}, {639, 140, 150, 280}, {544, 352, 256, 248}};
     cairo_set_dash(c, std::array{5.0, 4.0}.data(), 2, 0);
     for (const auto& h : hud) {

@@ -69,17 +69,11 @@ void StrokeCord(cairo_t* c, const TRopeStyle& s, const TColour& dark, const TCol
 {
     cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
     CordPath(c, s, 1.5);
-    SetColour(c, TColour{0, 0, 0, 0.35});
-    cairo_set_line_width(c, s.Thickness + 2);
-    cairo_stroke(c);
+    Stroke(c, TColour{0, 0, 0, 0.35}, s.Thickness + 2);
     CordPath(c, s, 0);
-    SetColour(c, dark);
-    cairo_set_line_width(c, s.Thickness);
-    cairo_stroke(c);
+    Stroke(c, dark, s.Thickness);
     CordPath(c, s, -s.Thickness * 0.22);
-    SetColour(c, light);
-    cairo_set_line_width(c, s.Thickness * 0.35);
-    cairo_stroke(c);
+    Stroke(c, light, s.Thickness * 0.35);
 }
 
 // Twists of a laid rope: short slanted strokes across the cord.
@@ -138,9 +132,7 @@ TPixels PaintRope(const TRopeStyle& s, const TPalette& pal)
             SetColour(c, pal["gold_dark"]);
             cairo_set_line_width(c, 3.5);
             cairo_stroke_preserve(c);
-            SetColour(c, pal["gold_light"]);
-            cairo_set_line_width(c, 1.2);
-            cairo_stroke(c);
+            Stroke(c, pal["gold_light"], 1.2);
         }
     } else if (name == n::ThemedRopes[0].ImageName) {
         // A gilt cord hung with stars.
@@ -148,12 +140,7 @@ TPixels PaintRope(const TRopeStyle& s, const TPalette& pal)
         for (double x = 30; x < ScreenW; x += 64) {
             const double y = s.Line(x) + 9;
             SoftGlow(c, x, y, 9, pal["gold_light"].WithAlpha(0.45));
-            SetColour(c, pal["gold_light"]);
-            Sparkle(c, x, y, 7);
-            cairo_fill_preserve(c);
-            SetColour(c, pal["gold_dark"]);
-            cairo_set_line_width(c, 0.8);
-            cairo_stroke(c);
+            GildedSparkle(c, x, y, 7, pal);
         }
     } else if (name == n::ThemedRopes[1].ImageName) {
         // A black cord in swags, bats hanging at its knots.
@@ -163,9 +150,7 @@ TPixels PaintRope(const TRopeStyle& s, const TPalette& pal)
             Bat(c, x, y, 26);
             SetColour(c, TColour{0.1, 0.07, 0.12, 1});
             cairo_fill_preserve(c);
-            SetColour(c, pal["gold_dark"].WithAlpha(0.8));
-            cairo_set_line_width(c, 0.8);
-            cairo_stroke(c);
+            Stroke(c, pal["gold_dark"].WithAlpha(0.8), 0.8);
             SetColour(c, pal["ember"]);
             cairo_arc(c, x - 2.5, y - 1, 1.1, 0, 2 * Pi);
             cairo_arc(c, x + 2.5, y - 1, 1.1, 0, 2 * Pi);
@@ -184,9 +169,7 @@ TPixels PaintRope(const TRopeStyle& s, const TPalette& pal)
         // A ribbon of sea-blue silk with a gilt edge.
         StrokeCord(c, s, TColour{0.12, 0.32, 0.55, 1}, TColour{0.55, 0.8, 0.95, 0.7});
         CordPath(c, s, s.Thickness / 2);
-        SetColour(c, pal["gold"]);
-        cairo_set_line_width(c, 1.2);
-        cairo_stroke(c);
+        Stroke(c, pal["gold"], 1.2);
         for (double x = 25; x < ScreenW; x += 50) {
             SetColour(c, pal["star"].WithAlpha(0.8));
             Sparkle(c, x, s.Line(x) - 1, 2.5);
@@ -227,12 +210,10 @@ void Plank(cairo_t* c, qv::TRandom& rnd, double x, double y, double w, double h)
 {
     const double tone = 0.85 + rnd.RandomFloat() * 0.3;
     cairo_rectangle(c, x, y, w, h);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0.2 * tone, 0.11 * tone, 0.06 * tone, 1);
-    cairo_pattern_add_color_stop_rgba(g, 0.5, 0.3 * tone, 0.17 * tone, 0.09 * tone, 1);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0.18 * tone, 0.1 * tone, 0.05 * tone, 1);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    LinearGradient(c, x, 0, x + w, 0,
+                   {{0, TColour{0.2 * tone, 0.11 * tone, 0.06 * tone, 1}},
+                    {0.5, TColour{0.3 * tone, 0.17 * tone, 0.09 * tone, 1}},
+                    {1, TColour{0.18 * tone, 0.1 * tone, 0.05 * tone, 1}}});
     cairo_fill(c);
     // Grain.
     cairo_set_line_width(c, 0.8);
@@ -261,12 +242,9 @@ void Bottle(cairo_t* c, double x, double base, double w, double h, const TColour
     cairo_curve_to(c, x + w / 2, base - h * 0.45, x + w / 2, base - h * 0.55, x + neck / 2, base - h * 0.62);
     cairo_line_to(c, x + neck / 2, base - h);
     cairo_close_path(c);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x - w / 2, 0, x + w / 2, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0, glass.R * 0.5, glass.G * 0.5, glass.B * 0.5, 0.95);
-    cairo_pattern_add_color_stop_rgba(g, 0.35, glass.R, glass.G, glass.B, 0.95);
-    cairo_pattern_add_color_stop_rgba(g, 1, glass.R * 0.35, glass.G * 0.35, glass.B * 0.35, 0.95);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    LinearGradient(c, x - w / 2, 0, x + w / 2, 0,
+                   {{0, TColour{glass.R * 0.5, glass.G * 0.5, glass.B * 0.5, 0.95}}, {0.35, glass.WithAlpha(0.95)},
+                    {1, TColour{glass.R * 0.35, glass.G * 0.35, glass.B * 0.35, 0.95}}});
     cairo_fill(c);
     // Cork and a highlight.
     cairo_rectangle(c, x - neck / 2 - 1, base - h - 5, neck + 2, 6);
@@ -294,9 +272,7 @@ void Shelf(cairo_t* c, qv::TRandom& rnd, double x, double y, double w, const TPa
     cairo_fill(c);
     cairo_move_to(c, x, y + 0.5);
     cairo_line_to(c, x + w, y + 0.5);
-    SetColour(c, pal["gold"].WithAlpha(0.7));
-    cairo_set_line_width(c, 1);
-    cairo_stroke(c);
+    Stroke(c, pal["gold"].WithAlpha(0.7), 1);
 }
 
 void Candle(cairo_t* c, double x, double base, const TPalette& pal)
@@ -349,9 +325,7 @@ TPixels PaintBackground(const TSource& src, const json& j, const TPalette& pal)
     for (double off : {-6.0, 9.0}) {
         cairo_move_to(c, 0, rail + off + 0.5);
         cairo_line_to(c, ScreenW, rail + off + 0.5);
-        SetColour(c, pal["gold"]);
-        cairo_set_line_width(c, 1.6);
-        cairo_stroke(c);
+        Stroke(c, pal["gold"], 1.6);
     }
     // Shelves of the potion store, top left, under the word row's air.
     Shelf(c, rnd, 14, 108, 380, pal);
@@ -364,23 +338,16 @@ TPixels PaintBackground(const TSource& src, const json& j, const TPalette& pal)
     Candle(c, 36, 250, pal);
     // A gilt frame round the whole room and a vignette.
     cairo_rectangle(c, 3, 3, ScreenW - 6, ScreenH - 6);
-    SetColour(c, pal["gold_dark"]);
-    cairo_set_line_width(c, 6);
-    cairo_stroke(c);
+    Stroke(c, pal["gold_dark"], 6);
     cairo_rectangle(c, 7, 7, ScreenW - 14, ScreenH - 14);
-    SetColour(c, pal["gold"]);
-    cairo_set_line_width(c, 1.5);
-    cairo_stroke(c);
+    Stroke(c, pal["gold"], 1.5);
     for (const auto& [x, y] : {std::pair{7.0, 7.0}, {ScreenW - 7.0, 7.0}, {7.0, ScreenH - 7.0}, {ScreenW - 7.0, ScreenH - 7.0}}) {
         SetColour(c, pal["gold_light"]);
         Sparkle(c, x, y, 9);
         cairo_fill(c);
     }
-    cairo_pattern_t* v = cairo_pattern_create_radial(ScreenW / 2.0, ScreenH / 2.0, 220, ScreenW / 2.0, ScreenH / 2.0, 560);
-    cairo_pattern_add_color_stop_rgba(v, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(v, 1, 0, 0, 0, 0.55);
-    cairo_set_source(c, v);
-    cairo_pattern_destroy(v);
+    RadialGradient(c, ScreenW / 2.0, ScreenH / 2.0, 220, ScreenW / 2.0, ScreenH / 2.0, 560,
+                   {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, 0.55}}});
     cairo_paint(c);
     return px;
 }
@@ -443,9 +410,7 @@ TPixels PaintBoard(const TSource& src, const json& b, const TPalette& pal)
     RoundedRect(c, 9, 9, w - 22, h - 23, 8);
     cairo_set_source_rgba(c, 0, 0, 0, 0.18);
     cairo_fill_preserve(c);
-    SetColour(c, pal["gold"].WithAlpha(0.85));
-    cairo_set_line_width(c, 1.6);
-    cairo_stroke(c);
+    Stroke(c, pal["gold"].WithAlpha(0.85), 1.6);
     for (const auto& [x, y] : {std::pair{9.0, 9.0}, {w - 13.0, 9.0}, {9.0, h - 14.0}, {w - 13.0, h - 14.0}}) {
         SetColour(c, pal["gold_light"]);
         Sparkle(c, x, y, 5);
@@ -468,13 +433,9 @@ TPixels PaintLetter(const TFace& face, char letter, bool lit, int w, int h, doub
         RoundedRect(c, 1.5, 1.5, w - 3, h - 3, 5);
         VerticalGradient(c, 1, h - 1, pal["parchment_light"], pal["parchment_dark"]);
         cairo_fill_preserve(c);
-        SetColour(c, pal["gold_dark"]);
-        cairo_set_line_width(c, 2.2);
-        cairo_stroke(c);
+        Stroke(c, pal["gold_dark"], 2.2);
         RoundedRect(c, 3.5, 3.5, w - 7, h - 7, 3.5);
-        SetColour(c, pal["gold_light"].WithAlpha(0.9));
-        cairo_set_line_width(c, 1);
-        cairo_stroke(c);
+        Stroke(c, pal["gold_light"].WithAlpha(0.9), 1);
         TextPath(c, face, pixels, text, x + 0.8, baseline + 1);
         SetColour(c, pal["gold"].WithAlpha(0.6));
         cairo_fill(c);

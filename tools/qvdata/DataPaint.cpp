@@ -31,22 +31,49 @@ void Ellipse(cairo_t* c, double cx, double cy, double rx, double ry)
     cairo_restore(c);
 }
 
-void VerticalGradient(cairo_t* c, double y0, double y1, const TColour& top, const TColour& bottom)
+namespace {
+
+void SetStops(cairo_t* c, cairo_pattern_t* g, std::initializer_list<TStop> stops)
 {
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    cairo_pattern_add_color_stop_rgba(g, 0, top.R, top.G, top.B, top.A);
-    cairo_pattern_add_color_stop_rgba(g, 1, bottom.R, bottom.G, bottom.B, bottom.A);
+    for (const TStop& s : stops)
+        cairo_pattern_add_color_stop_rgba(g, s.At, s.Colour.R, s.Colour.G, s.Colour.B, s.Colour.A);
     cairo_set_source(c, g);
     cairo_pattern_destroy(g);
 }
 
+} // namespace
+
+void LinearGradient(cairo_t* c, double x0, double y0, double x1, double y1, std::initializer_list<TStop> stops)
+{
+    SetStops(c, cairo_pattern_create_linear(x0, y0, x1, y1), stops);
+}
+
+void RadialGradient(cairo_t* c, double x0, double y0, double r0, double x1, double y1, double r1,
+                    std::initializer_list<TStop> stops)
+{
+    SetStops(c, cairo_pattern_create_radial(x0, y0, r0, x1, y1, r1), stops);
+}
+
+void VerticalGradient(cairo_t* c, double y0, double y1, std::initializer_list<TStop> stops)
+{
+    LinearGradient(c, 0, y0, 0, y1, stops);
+}
+
+void VerticalGradient(cairo_t* c, double y0, double y1, const TColour& top, const TColour& bottom)
+{
+    VerticalGradient(c, y0, y1, {{0, top}, {1, bottom}});
+}
+
 void RadialGradient(cairo_t* c, double cx, double cy, double r, const TColour& inner, const TColour& outer)
 {
-    cairo_pattern_t* g = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
-    cairo_pattern_add_color_stop_rgba(g, 0, inner.R, inner.G, inner.B, inner.A);
-    cairo_pattern_add_color_stop_rgba(g, 1, outer.R, outer.G, outer.B, outer.A);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    RadialGradient(c, cx, cy, 0, cx, cy, r, {{0, inner}, {1, outer}});
+}
+
+void Stroke(cairo_t* c, const TColour& colour, double width)
+{
+    SetColour(c, colour);
+    cairo_set_line_width(c, width);
+    cairo_stroke(c);
 }
 
 void RayBurst(cairo_t* c, double cx, double cy, int rays, double longLen, double shortLen, double longWidth,
@@ -80,6 +107,14 @@ void Sparkle(cairo_t* c, double cx, double cy, double r)
     cairo_close_path(c);
 }
 
+void GildedSparkle(cairo_t* c, double cx, double cy, double r, const TPalette& pal, double edge)
+{
+    SetColour(c, pal["gold_light"]);
+    Sparkle(c, cx, cy, r);
+    cairo_fill_preserve(c);
+    Stroke(c, pal["gold_dark"], edge);
+}
+
 void Parchment(cairo_t* c, double x, double y, double w, double h, const TPalette& pal, uint32_t seed)
 {
     RadialGradient(c, x + w / 2, y + h / 2, std::hypot(w, h) / 2, pal["parchment_light"], pal["parchment_dark"]);
@@ -103,14 +138,7 @@ namespace {
 void CornerOrnaments(cairo_t* c, double x, double y, double w, double h, double r, const TPalette& pal)
 {
     const double pts[4][2] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
-    for (const auto& p : pts) {
-        SetColour(c, pal["gold_light"]);
-        Sparkle(c, p[0], p[1], r);
-        cairo_fill_preserve(c);
-        SetColour(c, pal["gold_dark"]);
-        cairo_set_line_width(c, 1);
-        cairo_stroke(c);
-    }
+    for (const auto& p : pts) GildedSparkle(c, p[0], p[1], r, pal, 1);
 }
 
 TPixels PaintWindow(const TSource& src, const json& cell, const TPalette& pal, int w, int h)

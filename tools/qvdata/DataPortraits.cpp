@@ -28,6 +28,13 @@ void Ink(cairo_t* c, const TPalette& pal, double width, double alpha)
     cairo_stroke_preserve(c);
 }
 
+void FillAndInk(cairo_t* c, const TPalette& pal, double width, double alpha)
+{
+    cairo_fill_preserve(c);
+    Ink(c, pal, width, alpha);
+    cairo_new_path(c);
+}
+
 namespace {
 
 // The unit bust is 180 x 220; the head's centre is at (90, 112).

@@ -2,6 +2,7 @@
 
 #include "DataEffects.h"
 #include "DataGlyphs.h"
+#include "DataPaint.h"
 
 #include "platform/Files.h"
 #include "platform/GfxCanvas.h"
@@ -155,12 +156,8 @@ namespace {
 void Backdrop(const TPixels& px, double r, double g, double b)
 {
     TPainter c(px);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, px.Height());
-    cairo_pattern_add_color_stop_rgb(p, 0, r, g, b);
-    cairo_pattern_add_color_stop_rgb(p, 1, r * 0.5, g * 0.5, b * 0.5);
-    cairo_set_source(c, p);
+    LinearGradient(c, 0, 0, 0, px.Height(), {{0, TColour{r, g, b, 1}}, {1, TColour{r * 0.5, g * 0.5, b * 0.5, 1}}});
     cairo_paint(c);
-    cairo_pattern_destroy(p);
 }
 
 // Effects that follow a moving object are dragged round a small circle, as
@@ -170,10 +167,7 @@ TPixels PreviewEffect(TMedia& media, const fs::path& file, TPointF at, int ticks
     TPixels px(260, 220);
     Backdrop(px, 0.12, 0.14, 0.24);
     TCairoCanvas canvas(px);
-    TXParticleDevice device;
-    device.Canvas = &canvas;
-    device.Images = &media.Images;
-    device.BackBufferSize = {px.Width(), px.Height()};
+    TXParticleDevice device{&canvas, &media.Images, {px.Width(), px.Height()}};
     qv::TRandom random(7);
     TXParticleSystem system(5000, random, &device);
     system.LoadFromFile(file);
@@ -196,16 +190,9 @@ TPixels PreviewForm(TMedia& media, const fs::path& gameFolder)
     TPixels px(600, 370);
     Backdrop(px, 0.2, 0.16, 0.12);
     TCairoCanvas canvas(px);
-    media.Fonts.Canvas = &canvas;
-    for (const char* name : {"Memory12", "Memory13", "Memory16", "Memory20"})
-        if (TGfxNativeFont* f = media.Fonts.Font(name)) f->Canvas = &canvas; // a font keeps the canvas it was built for
-    TSpriteEngine sprites;
-    sprites.Canvas = &canvas;
-    sprites.Images = &media.Images;
     {
-        TQVComponentEngine gui(&sprites);
-        gui.Fonts = &media.Fonts;
-        gui.LoadFromFile(gameFolder / "Gui" / "skinsample.qvgui");
+        TGuiView view(media, canvas, gameFolder / "Gui" / "skinsample.qvgui");
+        TQVComponentEngine& gui = view.Gui;
         TQVComponent* form = gui.FindComponent("formSkinSample");
         form->Visible = true;
         form->Left = 40;
@@ -221,7 +208,6 @@ TPixels PreviewForm(TMedia& media, const fs::path& gameFolder)
         gui.MouseMove(ok.Left + 20, ok.Top + 20);
         gui.Render();
     }
-    media.Fonts.Canvas = nullptr;
     return px;
 }
 
@@ -236,17 +222,9 @@ TPixels PreviewMainMenu(TMedia& media, const fs::path& gameFolder)
         cairo_paint(c);
     }
     TCairoCanvas canvas(px);
-    media.Fonts.Canvas = &canvas;
-    // The layout writes in every font; each keeps the canvas it last drew on.
-    for (const char* name : {"Memory12", "Memory13", "Memory16", "Memory20"})
-        if (TGfxNativeFont* f = media.Fonts.Font(name)) f->Canvas = &canvas;
-    TSpriteEngine sprites;
-    sprites.Canvas = &canvas;
-    sprites.Images = &media.Images;
     {
-        TQVComponentEngine gui(&sprites);
-        gui.Fonts = &media.Fonts;
-        gui.LoadFromFile(qv::DataPath(qv::names::MainMenuLayout));
+        TGuiView view(media, canvas, qv::DataPath(qv::names::MainMenuLayout));
+        TQVComponentEngine& gui = view.Gui;
         if (TQVComponent* welcome = gui.FindComponent("WelcomeBackWindow")) welcome->Visible = true;
         if (auto* name = gui.FindAs<TQVLabel>("lblActivePlayer")) name->Caption = "Welcome back, Merlin!";
         if (TQVComponent* play = gui.FindComponent("btnMainMenuPlay")) {
@@ -255,7 +233,6 @@ TPixels PreviewMainMenu(TMedia& media, const fs::path& gameFolder)
         }
         gui.Render();
     }
-    media.Fonts.Canvas = nullptr;
     return px;
 }
 
@@ -264,11 +241,10 @@ TPixels PreviewFonts(TMedia& media)
     TPixels px(620, 150);
     Backdrop(px, 0.1, 0.12, 0.22);
     TCairoCanvas canvas(px);
-    media.Fonts.Canvas = &canvas;
+    media.Use(&canvas);
     float y = 10;
     for (const char* name : {"Memory12", "Memory13", "Memory16", "Memory20"}) {
         if (TGfxNativeFont* f = media.Fonts.Font(name)) {
-            f->Canvas = &canvas; // a font keeps the canvas it was built for
             f->Interleave = 0;
             f->Spacing = -1;
             f->TextOut(std::string(name) + ": Caf\xE9 des Sorci\xE8res \x96 \xC6sop's Fables, 1234!", 10, y, 0xFFF6D67A,
@@ -276,7 +252,7 @@ TPixels PreviewFonts(TMedia& media)
             y += f->TextHeight("O") + 8;
         }
     }
-    media.Fonts.Canvas = nullptr;
+    media.Use(nullptr);
     return px;
 }
 
@@ -349,10 +325,7 @@ TPixels PreviewIntro(TMedia& media, const fs::path& gameFolder)
         cairo_paint(c);
     }
     TCairoCanvas canvas(px);
-    TXParticleDevice device;
-    device.Canvas = &canvas;
-    device.Images = &media.Images;
-    device.BackBufferSize = {px.Width(), px.Height()};
+    TXParticleDevice device{&canvas, &media.Images, {px.Width(), px.Height()}};
     qv::TRandom random(7);
     const double colours[][3] = {{1, 0.9, 0.4}, {1, 0.5, 0.3}, {0.5, 0.8, 1}, {0.6, 1, 0.6},
                                  {1, 0.6, 1},   {0.6, 0.7, 1}, {1, 1, 1},     {0.4, 1, 0.9}};

@@ -1,9 +1,11 @@
 #pragma once
 #include "DataSheets.h"
 
+#include "engine/GfxSpriteEngine.h"
 #include "engine/MediaFonts.h"
 #include "engine/MediaImages.h"
 #include "engine/MediaSources.h"
+#include "gui/QVComponents.h"
 #include "platform/Files.h"
 #include "platform/GfxCanvas.h"
 #include "platform/GfxFonts.h"
@@ -38,6 +40,8 @@ public:
 class TCairoCanvas : public TGfxCanvas {
 public:
     explicit TCairoCanvas(const TPixels& target) : Painter(target) {}
+    // For painting straight onto the target between the game's drawing.
+    cairo_t* Cairo() const { return Painter; }
 
     void TexQuad(const TGfxImage& image, int32_t pattern, const TIntRect* src, bool mirror, bool flip,
                  const TPointQuad& points, const TColorQuad& colors, uint32_t drawFx) override;
@@ -56,7 +60,7 @@ private:
 // The game's image and font services over the built folder's media
 // description; the program folder points at the built folder while it lives.
 struct TMedia {
-    explicit TMedia(const fs::path& gameFolder) : Saved(qv::ProgramFolder())
+    explicit TMedia(const fs::path& gameFolder) : Folder(gameFolder), Saved(qv::ProgramFolder())
     {
         qv::SetProgramFolder(gameFolder);
         // The folder may have been written since it was last listed.
@@ -69,12 +73,43 @@ struct TMedia {
     TMedia(const TMedia&) = delete;
     TMedia& operator=(const TMedia&) = delete;
 
+    // The fonts draw on Canvas until the next call (none: on nothing). Each
+    // font keeps the canvas it last drew on, so all four are set.
+    void Use(TGfxCanvas* canvas)
+    {
+        Fonts.Canvas = canvas;
+        for (const char* name : {"Memory12", "Memory13", "Memory16", "Memory20"})
+            if (TGfxNativeFont* f = Fonts.Font(name)) f->Canvas = canvas;
+    }
+
+    const fs::path Folder;
     fs::path Saved;
     TImageGroups ImageDescs;
     TFontGroups FontDescs;
     TCairoTextureFactory Factory;
     TGfxImages Images{&Factory};
     TGfxFonts Fonts{&Images, nullptr};
+};
+
+// The GUI toolkit as the game runs it, over the media's images and fonts and
+// drawing on Canvas, with Layout loaded.
+class TGuiView {
+public:
+    TGuiView(TMedia& media, TGfxCanvas& canvas, const fs::path& layout) : Media(media)
+    {
+        Media.Use(&canvas);
+        Sprites.Canvas = &canvas;
+        Sprites.Images = &media.Images;
+        Gui.Fonts = &media.Fonts;
+        Gui.LoadFromFile(layout);
+    }
+    ~TGuiView() { Media.Use(nullptr); }
+    TGuiView(const TGuiView&) = delete;
+    TGuiView& operator=(const TGuiView&) = delete;
+
+    TMedia& Media;
+    TSpriteEngine Sprites;
+    TQVComponentEngine Gui{&Sprites};
 };
 
 // Scenes drawn with the game's own code (media descriptions, fonts, particle

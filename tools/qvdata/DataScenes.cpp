@@ -2,6 +2,7 @@
 // school, near land, light, then words.
 #include "DataPaint.h"
 #include "DataScenes.h"
+#include "DataStoryArt.h"
 
 #include "platform/Random.h"
 
@@ -14,31 +15,6 @@ namespace {
 
 constexpr double W = SceneWidth, H = SceneHeight;
 
-TColour Hex(uint32_t rgb, double a = 1)
-{
-    return {((rgb >> 16) & 255) / 255.0, ((rgb >> 8) & 255) / 255.0, (rgb & 255) / 255.0, a};
-}
-
-struct TStop {
-    double At;
-    TColour Colour;
-};
-
-void SetVertical(cairo_t* c, double y0, double y1, std::initializer_list<TStop> stops)
-{
-    cairo_pattern_t* g = cairo_pattern_create_linear(0, y0, 0, y1);
-    for (const TStop& s : stops) cairo_pattern_add_color_stop_rgba(g, s.At, s.Colour.R, s.Colour.G, s.Colour.B, s.Colour.A);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
-}
-
-void Glow(cairo_t* c, double x, double y, double r, const TColour& colour)
-{
-    RadialGradient(c, x, y, r, colour, colour.WithAlpha(0));
-    cairo_arc(c, x, y, r, 0, 2 * Pi);
-    cairo_fill(c);
-}
-
 // Stars thinning towards the horizon; a few of them sparkle.
 void Stars(cairo_t* c, qv::TRandom& rnd, int count, double yMax, const TColour& colour, double strength)
 {
@@ -47,7 +23,7 @@ void Stars(cairo_t* c, qv::TRandom& rnd, int count, double yMax, const TColour& 
         const double a = strength * (0.25 + 0.75 * rnd.RandomFloat()) * (1 - 0.75 * y / yMax);
         const double r = 0.45 + std::pow(rnd.RandomFloat(), 3) * 1.3;
         if (i % 29 == 0) {
-            Glow(c, x, y, 7, colour.WithAlpha(a * 0.5));
+            SoftGlow(c, x, y, 7, colour.WithAlpha(a * 0.5));
             SetColour(c, colour.WithAlpha(std::min(1.0, a * 1.3)));
             Sparkle(c, x, y, 3 + rnd.RandomFloat() * 3);
         } else {
@@ -63,13 +39,9 @@ void MilkyWay(cairo_t* c, qv::TRandom& rnd, double x0, double y0, double x1, dou
 {
     const double dx = x1 - x0, dy = y1 - y0, len = std::hypot(dx, dy);
     const double nx = -dy / len, ny = dx / len;
-    cairo_pattern_t* g = cairo_pattern_create_linear(x0 + nx * 70, y0 + ny * 70, x0 - nx * 70, y0 - ny * 70);
-    cairo_pattern_add_color_stop_rgba(g, 0, colour.R, colour.G, colour.B, 0);
-    cairo_pattern_add_color_stop_rgba(g, 0.5, colour.R, colour.G, colour.B, 0.07);
-    cairo_pattern_add_color_stop_rgba(g, 1, colour.R, colour.G, colour.B, 0);
-    cairo_set_source(c, g);
+    LinearGradient(c, x0 + nx * 70, y0 + ny * 70, x0 - nx * 70, y0 - ny * 70,
+                   {{0, colour.WithAlpha(0)}, {0.5, colour.WithAlpha(0.07)}, {1, colour.WithAlpha(0)}});
     cairo_paint(c);
-    cairo_pattern_destroy(g);
     for (int i = 0; i < 900; ++i) {
         const double t = rnd.RandomFloat();
         const double off = (rnd.RandomFloat() + rnd.RandomFloat() + rnd.RandomFloat() - 1.5) * 46;
@@ -81,13 +53,10 @@ void MilkyWay(cairo_t* c, qv::TRandom& rnd, double x0, double y0, double x1, dou
 
 void Moon(cairo_t* c, double x, double y, double r, const TPalette& pal)
 {
-    Glow(c, x, y, r * 5.5, pal["star"].WithAlpha(0.13));
-    Glow(c, x, y, r * 2.2, pal["star"].WithAlpha(0.28));
-    cairo_pattern_t* g = cairo_pattern_create_radial(x - r * 0.3, y - r * 0.3, r * 0.1, x, y, r);
-    cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.99, 0.94);
-    cairo_pattern_add_color_stop_rgb(g, 1, 0.82, 0.85, 0.93);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    SoftGlow(c, x, y, r * 5.5, pal["star"].WithAlpha(0.13));
+    SoftGlow(c, x, y, r * 2.2, pal["star"].WithAlpha(0.28));
+    RadialGradient(c, x - r * 0.3, y - r * 0.3, r * 0.1, x, y, r,
+                   {{0, TColour{1, 0.99, 0.94, 1}}, {1, TColour{0.82, 0.85, 0.93, 1}}});
     cairo_arc(c, x, y, r, 0, 2 * Pi);
     cairo_fill(c);
     // Seas and craters.
@@ -127,34 +96,20 @@ void Cloud(cairo_t* c, qv::TRandom& rnd, double x, double y, double w, double h,
         // A flat underside.
         cairo_rectangle(c, x - w / 2 + h * 0.2, y - h * 0.1, w - h * 0.4, h * 0.35 * grow);
         cairo_set_fill_rule(c, CAIRO_FILL_RULE_WINDING);
-        SetVertical(c, y - h * 0.8, y + h * 0.3, {{0, top}, {1, bottom}});
+        VerticalGradient(c, y - h * 0.8, y + h * 0.3, {{0, top}, {1, bottom}});
         cairo_fill(c);
         cairo_pop_group_to_source(c);
         cairo_paint_with_alpha(c, alpha * a);
     }
 }
 
-double RidgeAt(double x, double amp, uint32_t seed)
-{
-    const double p = seed * 1.7, q = seed * 2.9, r = seed * 0.61;
-    return amp * (0.55 * std::sin(x * 0.0105 + p) + 0.3 * std::sin(x * 0.027 + q) + 0.15 * std::sin(x * 0.063 + r));
-}
-
-// Land from Base (give or take Amp) down to the bottom of the picture.
-void Ridge(cairo_t* c, double base, double amp, uint32_t seed, const TColour& top, const TColour& bottom)
-{
-    cairo_move_to(c, 0, H);
-    for (double x = 0; x <= W; x += 4) cairo_line_to(c, x, base + RidgeAt(x, amp, seed));
-    cairo_line_to(c, W, H);
-    cairo_close_path(c);
-    SetVertical(c, base - amp, H, {{0, top}, {1, bottom}});
-    cairo_fill(c);
-}
+// The splash's and the ending's hills.
+constexpr TLandWaves Waves{0.0105, 0.027, 0.063};
 
 // Mist lying between two layers of land.
 void Haze(cairo_t* c, double y0, double y1, const TColour& colour)
 {
-    SetVertical(c, y0, y1, {{0, colour.WithAlpha(0)}, {0.55, colour}, {1, colour.WithAlpha(0)}});
+    VerticalGradient(c, y0, y1, {{0, colour.WithAlpha(0)}, {0.55, colour}, {1, colour.WithAlpha(0)}});
     cairo_rectangle(c, 0, y0, W, y1 - y0);
     cairo_fill(c);
 }
@@ -166,49 +121,24 @@ void Mound(cairo_t* c, double cx, double top, double half, const TColour& upper,
     cairo_curve_to(c, cx - half * 0.9, top + 40, cx - half * 0.6, top, cx, top);
     cairo_curve_to(c, cx + half * 0.6, top, cx + half * 0.9, top + 40, cx + half * 1.6, H);
     cairo_close_path(c);
-    SetVertical(c, top, H, {{0, upper}, {1, lower}});
-    cairo_fill(c);
-}
-
-void Pine(cairo_t* c, double x, double base, double h, const TColour& colour)
-{
-    const double w = h * 0.42;
-    cairo_rectangle(c, x - h * 0.03, base - h * 0.15, h * 0.06, h * 0.16);
-    for (int tier = 0; tier < 3; ++tier) {
-        const double tb = base - h * (0.12 + tier * 0.26), tw = w * (1 - tier * 0.24);
-        cairo_move_to(c, x - tw / 2, tb);
-        cairo_curve_to(c, x - tw * 0.2, tb - h * 0.08, x - tw * 0.1, tb - h * 0.3, x, tb - h * (tier == 2 ? 0.36 : 0.4));
-        cairo_curve_to(c, x + tw * 0.1, tb - h * 0.3, x + tw * 0.2, tb - h * 0.08, x + tw / 2, tb);
-        cairo_close_path(c);
-    }
-    SetColour(c, colour);
+    VerticalGradient(c, top, H, {{0, upper}, {1, lower}});
     cairo_fill(c);
 }
 
 void Vignette(cairo_t* c, double strength)
 {
-    cairo_pattern_t* g = cairo_pattern_create_radial(W / 2, H / 2, H * 0.35, W / 2, H / 2, H * 0.95);
-    cairo_pattern_add_color_stop_rgba(g, 0, 0, 0, 0, 0);
-    cairo_pattern_add_color_stop_rgba(g, 1, 0, 0, 0, strength);
-    cairo_set_source(c, g);
+    RadialGradient(c, W / 2, H / 2, H * 0.35, W / 2, H / 2, H * 0.95,
+                   {{0, TColour{0, 0, 0, 0}}, {1, TColour{0, 0, 0, strength}}});
     cairo_paint(c);
-    cairo_pattern_destroy(g);
 }
 
 // ---- the school ----
 
-struct TCastleLook {
-    TColour Body, Shade, Rim;
-    double LightFrom = -1; // -1: lit from the left, 1: from the right
-    TColour Window, WindowGlow;
-    bool Banners = false;
-    TColour Banner1, Banner2, Trim;
-};
-
 struct TCastle {
     cairo_t* C;
-    double Cx, Base, S;
+    const TCastlePlan& Plan;
     const TCastleLook& Look;
+    double Cx, Base, S;
     qv::TRandom& Rnd;
 
     double X(double u) const { return Cx + u * S; }
@@ -217,30 +147,23 @@ struct TCastle {
     // Body colour shaded across its width, lighter on the lit side.
     void SetBody(double left, double right, double dark = 1.0) const
     {
-        cairo_pattern_t* g = cairo_pattern_create_linear(left, 0, right, 0);
-        const TColour lit = Look.Body.Mix(Look.Rim, 0.22).Scaled(dark), mid = Look.Body.Scaled(dark),
+        const TColour lit = Look.Body.Mix(Look.Rim, Plan.RimMix).Scaled(dark), mid = Look.Body.Scaled(dark),
                       shade = Look.Shade.Scaled(dark);
         const TColour& a = Look.LightFrom < 0 ? lit : shade;
         const TColour& b = Look.LightFrom < 0 ? shade : lit;
-        cairo_pattern_add_color_stop_rgb(g, 0, a.R, a.G, a.B);
-        cairo_pattern_add_color_stop_rgb(g, 0.45, mid.R, mid.G, mid.B);
-        cairo_pattern_add_color_stop_rgb(g, 1, b.R, b.G, b.B);
-        cairo_set_source(C, g);
-        cairo_pattern_destroy(g);
+        LinearGradient(C, left, 0, right, 0, {{0, a}, {0.45, mid}, {1, b}});
     }
     void RimLine(double x, double y0, double y1) const
     {
         cairo_move_to(C, x, y0);
         cairo_line_to(C, x, y1);
-        SetColour(C, Look.Rim.WithAlpha(0.55));
-        cairo_set_line_width(C, 1.3 * S);
-        cairo_stroke(C);
+        Stroke(C, Look.Rim.WithAlpha(0.55), 1.3 * S);
     }
     // A block from the ground to Height, its top crenellated when asked.
     void Block(double u, double width, double height, bool crenels) const
     {
         const double l = X(u - width / 2), r = X(u + width / 2), top = Y(height);
-        cairo_move_to(C, l, Base + 2);
+        cairo_move_to(C, l, Base + Plan.Footing);
         cairo_line_to(C, l, top);
         if (crenels) {
             const int n = std::max(2, static_cast<int>(width / 11));
@@ -252,11 +175,11 @@ struct TCastle {
             }
         }
         cairo_line_to(C, r, top);
-        cairo_line_to(C, r, Base + 2);
+        cairo_line_to(C, r, Base + Plan.Footing);
         cairo_close_path(C);
         SetBody(l, r);
         cairo_fill(C);
-        RimLine(Look.LightFrom < 0 ? l + 0.6 : r - 0.6, top, Base);
+        RimLine(Look.LightFrom < 0 ? l + Plan.RimInset : r - Plan.RimInset, top, Base);
     }
     // A cone roof over a tower of Width whose top is at Height.
     void Cone(double u, double width, double height, double roof) const
@@ -270,23 +193,22 @@ struct TCastle {
         cairo_curve_to(C, l + (x - l) * 0.55, base - roof * S * 0.3, x - 1 * S, tip + roof * S * 0.3, x, tip);
         cairo_curve_to(C, x + 1 * S, tip + roof * S * 0.3, r - (r - x) * 0.55, base - roof * S * 0.3, r, base - 2 * S);
         cairo_close_path(C);
-        SetBody(l, r, 0.72);
+        SetBody(l, r, Plan.RoofShade);
         cairo_fill(C);
         // Moon or sun catches one slope.
         const double edge = Look.LightFrom < 0 ? l : r;
+        const double bend = Plan.RimBendsToLight ? Look.LightFrom : -Look.LightFrom;
         cairo_move_to(C, edge, base - 2 * S);
-        cairo_curve_to(C, edge + (x - edge) * 0.55, base - roof * S * 0.3, x - Look.LightFrom * S, tip + roof * S * 0.3, x,
-                       tip);
-        SetColour(C, Look.Rim.WithAlpha(0.5));
-        cairo_set_line_width(C, 1.2 * S);
-        cairo_stroke(C);
+        cairo_curve_to(C, edge + (x - edge) * 0.55, base - roof * S * 0.3, x + bend * S, tip + roof * S * 0.3, x, tip);
+        Stroke(C, Look.Rim.WithAlpha(0.5), 1.2 * S);
         // Finial and flag.
         cairo_move_to(C, x, tip);
-        cairo_line_to(C, x, tip - 12 * S);
-        SetColour(C, Look.Shade);
-        cairo_set_line_width(C, 1.4 * S);
-        cairo_stroke(C);
-        Flag(x, tip - 12 * S, Look.Banners ? 26 : 12, Rnd.RandomFloat());
+        cairo_line_to(C, x, tip - Plan.Finial * S);
+        Stroke(C, Look.Shade, 1.4 * S);
+        if (Plan.FlutteringFlags)
+            Flag(x, tip - Plan.Finial * S, Look.Banners ? 26 : 12, Rnd.RandomFloat());
+        else
+            Pennant(x, tip - Plan.Finial * S);
     }
     void Flag(double x, double y, double length, double phase) const
     {
@@ -298,38 +220,53 @@ struct TCastle {
         SetColour(C, Look.Banners ? (phase < 0.5 ? Look.Banner1 : Look.Banner2) : Look.Shade);
         cairo_fill_preserve(C);
         if (Look.Banners) {
-            SetColour(C, Look.Trim.WithAlpha(0.8));
-            cairo_set_line_width(C, 0.8 * S);
-            cairo_stroke(C);
+            Stroke(C, Look.Trim.WithAlpha(0.8), 0.8 * S);
         } else {
             cairo_new_path(C);
         }
+    }
+    // A pennant streaming east.
+    void Pennant(double x, double y) const
+    {
+        const double l = 13 * S;
+        cairo_move_to(C, x, y);
+        cairo_curve_to(C, x + l * 0.4, y - 2 * S, x + l * 0.7, y + 3 * S, x + l, y + 2 * S);
+        cairo_line_to(C, x, y + 5 * S);
+        cairo_close_path(C);
+        SetColour(C, Look.Shade.Mix(Look.Window, 0.15));
+        cairo_fill(C);
     }
     // An arched window, lit or dark.
     void Window(double u, double v, bool lit, double scale = 1) const
     {
         const double w = 6 * S * scale, h = 11 * S * scale, x = X(u) - w / 2, y = Y(v);
-        if (lit) Glow(C, x + w / 2, y + h / 2, 13 * S * scale, Look.WindowGlow);
+        if (lit) SoftGlow(C, x + w / 2, y + h / 2, Plan.WindowGlow * S * scale, Look.WindowGlow);
         cairo_move_to(C, x, y + h);
         cairo_line_to(C, x, y + w / 2);
         cairo_arc(C, x + w / 2, y + w / 2, w / 2, Pi, 2 * Pi);
         cairo_line_to(C, x + w, y + h);
         cairo_close_path(C);
         if (lit) {
-            SetVertical(C, y, y + h, {{0, Look.Window.Mix(TColour{1, 1, 0.85, 1}, 0.5)}, {1, Look.Window}});
+            VerticalGradient(C, y, y + h, {{0, Look.Window.Mix(TColour{1, 1, 0.85, 1}, 0.5)}, {1, Look.Window}});
         } else {
-            SetColour(C, Look.Shade.Scaled(0.6));
+            SetColour(C, Look.Shade.Scaled(Plan.DarkWindow));
         }
         cairo_fill(C);
     }
     void Windows(double u, double width, double from, double to, double litShare) const
     {
-        const int columns = width >= 44 ? 2 : 1;
-        for (double v = to - 22; v > from + 16; v -= 38)
+        const int columns = width >= Plan.TwoColumnsFrom ? 2 : 1;
+        for (double v = to - 22; v > from + Plan.RowsFrom; v -= Plan.RowStep)
             for (int k = 0; k < columns; ++k) {
                 const double wu = columns == 1 ? u : u + (k == 0 ? -width * 0.22 : width * 0.22);
                 Window(wu, v, Rnd.RandomFloat() < litShare);
             }
+    }
+    void Tower(const TCastlePlan::TTower& t, double windowsFrom, double litShare) const
+    {
+        Block(t.U, t.Width, t.Height, false);
+        Cone(t.U, t.Width, t.Height, t.Roof);
+        Windows(t.U, t.Width, windowsFrom, t.Height, litShare);
     }
     // A banner hanging from a wall top: cloth, trim and a star.
     void HangingBanner(double u, double top, double length, const TColour& cloth) const
@@ -341,16 +278,10 @@ struct TCastle {
         cairo_line_to(C, x + w / 2, y + l - 7 * S);
         cairo_line_to(C, x, y + l);
         cairo_close_path(C);
-        cairo_pattern_t* g = cairo_pattern_create_linear(x, 0, x + w, 0);
         const TColour a = cloth.Scaled(Look.LightFrom < 0 ? 1.15 : 0.7), b = cloth.Scaled(Look.LightFrom < 0 ? 0.7 : 1.15);
-        cairo_pattern_add_color_stop_rgb(g, 0, a.R, a.G, a.B);
-        cairo_pattern_add_color_stop_rgb(g, 1, b.R, b.G, b.B);
-        cairo_set_source(C, g);
-        cairo_pattern_destroy(g);
+        LinearGradient(C, x, 0, x + w, 0, {{0, a}, {1, b}});
         cairo_fill_preserve(C);
-        SetColour(C, Look.Trim);
-        cairo_set_line_width(C, 1.2 * S);
-        cairo_stroke(C);
+        Stroke(C, Look.Trim, 1.2 * S);
         cairo_rectangle(C, x - 2 * S, y - 2 * S, w + 4 * S, 3 * S);
         cairo_fill(C);
         Sparkle(C, x + w / 2, y + l * 0.42, 5 * S);
@@ -359,68 +290,89 @@ struct TCastle {
 
     void Paint() const
     {
-        struct TTower {
-            double U, Width, Height, Roof;
-        };
-        const TTower back[] = {{-182, 34, 148, 50}, {178, 32, 128, 44}};
-        const TTower front[] = {{-112, 44, 222, 74}, {114, 50, 236, 80}};
-        for (const TTower& t : back) {
-            Block(t.U, t.Width, t.Height, false);
-            Cone(t.U, t.Width, t.Height, t.Roof);
-            Windows(t.U, t.Width, 80, t.Height, 0.5);
-        }
+        const TCastlePlan& p = Plan;
+        for (const auto& t : p.Back) Tower(t, p.BackWindowsFrom, 0.5);
         // Curtain walls with arrow slits.
-        Block(-140, 84, 78, true);
-        Block(140, 84, 70, true);
-        for (double u : {-160.0, -128.0, 132.0, 156.0}) Window(u, 40, Rnd.RandomFloat() < 0.4, 0.7);
+        for (const auto& w : p.Walls) Block(w.U, w.Width, w.Height, true);
+        for (double u : p.Slits) Window(u, p.SlitsV, Rnd.RandomFloat() < p.SlitsLit, 0.7);
         // The keep, its corner turrets and the central spire.
-        Block(0, 128, 178, true);
-        for (double u : {-62.0, 62.0}) {
-            Block(u, 18, 204, false);
-            Cone(u, 18, 204, 26);
+        Block(0, p.Keep.Width, p.Keep.Height, true);
+        for (double u : {-p.Turrets.U, p.Turrets.U}) {
+            Block(u, p.Turrets.Width, p.Turrets.Height, false);
+            Cone(u, p.Turrets.Width, p.Turrets.Height, p.Turrets.Roof);
         }
-        Block(0, 46, 270, false);
-        Cone(0, 46, 270, 98);
-        Windows(0, 46, 180, 270, 0.9);
-        for (double v : {150.0, 112.0})
-            for (double u : {-36.0, -12.0, 12.0, 36.0}) Window(u, v, Rnd.RandomFloat() < 0.75);
+        Block(0, p.Spire.Width, p.Spire.Height, false);
+        Cone(0, p.Spire.Width, p.Spire.Height, p.Spire.Roof);
+        Windows(0, p.Spire.Width, p.SpireWindowsFrom, p.Spire.Height, 0.9);
+        for (double v : p.KeepRows)
+            for (double u : p.KeepColumns) Window(u, v, Rnd.RandomFloat() < 0.75);
         // The great window over the gate and the gate itself, lit from within.
-        Window(0, 74, true, 1.9);
-        const double gw = 30 * S, gx = X(0) - gw / 2, gy = Y(36);
-        Glow(C, X(0), Y(14), 34 * S, Look.WindowGlow);
-        cairo_move_to(C, gx, Base + 2);
+        Window(0, p.GreatWindowV, true, p.GreatWindowScale);
+        const double gw = p.GateWidth * S, gx = X(0) - gw / 2, gy = Y(p.GateTop);
+        SoftGlow(C, X(0), Y(p.GateGlowV), 34 * S, Look.WindowGlow);
+        cairo_move_to(C, gx, Base + p.GateFooting);
         cairo_line_to(C, gx, gy + gw / 2);
         cairo_arc(C, gx + gw / 2, gy + gw / 2, gw / 2, Pi, 2 * Pi);
-        cairo_line_to(C, gx + gw, Base + 2);
+        cairo_line_to(C, gx + gw, Base + p.GateFooting);
         cairo_close_path(C);
-        SetVertical(C, gy, Base, {{0, Look.Window.Scaled(0.8)}, {1, Look.Window.Mix(TColour{1, 1, 0.8, 1}, 0.4)}});
+        VerticalGradient(C, gy, Base, {{0, Look.Window.Scaled(0.8)}, {1, Look.Window.Mix(TColour{1, 1, 0.8, 1}, 0.4)}});
         cairo_fill(C);
-        for (int i = 1; i < 4; ++i) {
-            cairo_move_to(C, gx + gw * i / 4, gy + 2 * S);
-            cairo_line_to(C, gx + gw * i / 4, Base);
+        if (p.GateBars) {
+            for (int i = 1; i < 4; ++i) {
+                cairo_move_to(C, gx + gw * i / 4, gy + 2 * S);
+                cairo_line_to(C, gx + gw * i / 4, Base);
+            }
+            Stroke(C, Look.Shade.WithAlpha(0.8), 1.3 * S);
         }
-        SetColour(C, Look.Shade.WithAlpha(0.8));
-        cairo_set_line_width(C, 1.3 * S);
-        cairo_stroke(C);
-        for (const TTower& t : front) {
-            Block(t.U, t.Width, t.Height, false);
-            Cone(t.U, t.Width, t.Height, t.Roof);
-            Windows(t.U, t.Width, 60, t.Height, 0.7);
-        }
-        if (Look.Banners) {
-            HangingBanner(-34, 168, 58, Look.Banner1);
-            HangingBanner(34, 168, 58, Look.Banner2);
-            HangingBanner(-112, 200, 46, Look.Banner2);
-            HangingBanner(114, 214, 46, Look.Banner1);
-        }
+        for (const auto& t : p.Front) Tower(t, p.FrontWindowsFrom, 0.7);
+        if (Look.Banners)
+            for (const auto& b : p.Banners) HangingBanner(b.U, b.Top, b.Length, b.Second ? Look.Banner2 : Look.Banner1);
     }
+};
+
+// The splash's and the ending's school.
+constexpr TCastlePlan SceneCastle{
+    .Back = {{{-182, 34, 148, 50}, {178, 32, 128, 44}}},
+    .Front = {{{-112, 44, 222, 74}, {114, 50, 236, 80}}},
+    .BackWindowsFrom = 80,
+    .FrontWindowsFrom = 60,
+    .Walls = {{{-140, 84, 78, 0}, {140, 84, 70, 0}}},
+    .Slits = {-160, -128, 132, 156},
+    .SlitsV = 40,
+    .SlitsLit = 0.4,
+    .Keep = {0, 128, 178, 0},
+    .Turrets = {62, 18, 204, 26},
+    .Spire = {0, 46, 270, 98},
+    .SpireWindowsFrom = 180,
+    .KeepRows = {150, 112},
+    .KeepColumns = {-36, -12, 12, 36},
+    .GreatWindowV = 74,
+    .GreatWindowScale = 1.9,
+    .GateWidth = 30,
+    .GateTop = 36,
+    .GateGlowV = 14,
+    .GateBars = true,
+    .Banners = {{{-34, 168, 58, false}, {34, 168, 58, true}, {-112, 200, 46, true}, {114, 214, 46, false}}},
+    .Footing = 2,
+    .GateFooting = 2,
+    .RimMix = 0.22,
+    .RimInset = 0.6,
+    .RoofShade = 0.72,
+    .RimBendsToLight = false,
+    .Finial = 12,
+    .FlutteringFlags = true,
+    .WindowGlow = 13,
+    .DarkWindow = 0.6,
+    .TwoColumnsFrom = 44,
+    .RowsFrom = 16,
+    .RowStep = 38,
 };
 
 // ---- the things in the sky of the ending ----
 
 void Lantern(cairo_t* c, double x, double y, double size, const TPalette& pal, double tilt)
 {
-    Glow(c, x, y, size * 3.2, pal["candle"].WithAlpha(0.32));
+    SoftGlow(c, x, y, size * 3.2, pal["candle"].WithAlpha(0.32));
     cairo_save(c);
     cairo_translate(c, x, y);
     cairo_rotate(c, tilt);
@@ -431,36 +383,32 @@ void Lantern(cairo_t* c, double x, double y, double size, const TPalette& pal, d
     cairo_line_to(c, -w * 0.42, h / 2);
     cairo_curve_to(c, -w * 0.55, h * 0.3, -w * 0.7, 0, -w * 0.62, -h / 2);
     cairo_close_path(c);
-    SetVertical(c, -h / 2, h / 2, {{0, pal["ember"]}, {0.6, pal["candle"]}, {1, pal["star"]}});
+    VerticalGradient(c, -h / 2, h / 2, {{0, pal["ember"]}, {0.6, pal["candle"]}, {1, pal["star"]}});
     cairo_fill(c);
-    Glow(c, 0, h * 0.35, w * 0.5, pal["star"].WithAlpha(0.9));
+    SoftGlow(c, 0, h * 0.35, w * 0.5, pal["star"].WithAlpha(0.9));
     cairo_restore(c);
 }
 
 void Firework(cairo_t* c, qv::TRandom& rnd, double x, double y, double r, const TColour& colour, const TPalette& pal)
 {
-    Glow(c, x, y, r * 1.4, colour.WithAlpha(0.22));
+    SoftGlow(c, x, y, r * 1.4, colour.WithAlpha(0.22));
     const int rays = 26;
     cairo_set_line_cap(c, CAIRO_LINE_CAP_ROUND);
     for (int i = 0; i < rays; ++i) {
         const double a = (i + rnd.RandomFloat() * 0.4) * 2 * Pi / rays;
         const double len = r * (0.75 + rnd.RandomFloat() * 0.25);
         const double ex = x + std::cos(a) * len, ey = y + std::sin(a) * len + len * 0.08; // sagging a little
-        cairo_pattern_t* g = cairo_pattern_create_linear(x, y, ex, ey);
-        cairo_pattern_add_color_stop_rgba(g, 0, colour.R, colour.G, colour.B, 0);
-        cairo_pattern_add_color_stop_rgba(g, 1, colour.R, colour.G, colour.B, 0.85);
-        cairo_set_source(c, g);
-        cairo_pattern_destroy(g);
+        LinearGradient(c, x, y, ex, ey, {{0, colour.WithAlpha(0)}, {1, colour.WithAlpha(0.85)}});
         cairo_move_to(c, x + std::cos(a) * len * 0.25, y + std::sin(a) * len * 0.25);
         cairo_curve_to(c, x + std::cos(a) * len * 0.6, y + std::sin(a) * len * 0.6, ex, ey - len * 0.05, ex, ey);
         cairo_set_line_width(c, 1.6);
         cairo_stroke(c);
-        Glow(c, ex, ey, 4.5, colour.Mix(pal["star"], 0.5).WithAlpha(0.9));
+        SoftGlow(c, ex, ey, 4.5, colour.Mix(pal["star"], 0.5).WithAlpha(0.9));
         SetColour(c, pal["star"]);
         cairo_arc(c, ex, ey, 1.1, 0, 2 * Pi);
         cairo_fill(c);
     }
-    Glow(c, x, y, r * 0.25, pal["star"].WithAlpha(0.5));
+    SoftGlow(c, x, y, r * 0.25, pal["star"].WithAlpha(0.5));
 }
 
 // A pointed graduate's hat with a gold band and star, tossed.
@@ -474,7 +422,7 @@ void Hat(cairo_t* c, double x, double y, double size, double angle, const TPalet
     cairo_curve_to(c, -10, 6, -8, -8, 4, -34);
     cairo_curve_to(c, 6, -22, 10, 0, 14, 8);
     cairo_close_path(c);
-    SetVertical(c, -34, 10, {{0, pal["night_light"].Scaled(1.3)}, {1, pal["night_deep"]}});
+    VerticalGradient(c, -34, 10, {{0, pal["night_light"].Scaled(1.3)}, {1, pal["night_deep"]}});
     cairo_fill(c);
     cairo_save(c);
     cairo_scale(c, 1, 0.3);
@@ -484,9 +432,7 @@ void Hat(cairo_t* c, double x, double y, double size, double angle, const TPalet
     cairo_fill(c);
     cairo_move_to(c, -15, 5);
     cairo_curve_to(c, -8, 8, 4, 7, 11, 3);
-    SetColour(c, pal["gold"]);
-    cairo_set_line_width(c, 3);
-    cairo_stroke(c);
+    Stroke(c, pal["gold"], 3);
     SetColour(c, pal["gold_light"]);
     Sparkle(c, -2, -10, 5);
     cairo_fill(c);
@@ -505,7 +451,7 @@ void FairyTrail(cairo_t* c, qv::TRandom& rnd, const double (&p)[4][2], const TPa
         cairo_arc(c, x + jx, y + jy, 0.6 + 1.2 * t * rnd.RandomFloat(), 0, 2 * Pi);
         cairo_fill(c);
     }
-    Glow(c, p[3][0], p[3][1], 22, pal["star"].WithAlpha(0.55));
+    SoftGlow(c, p[3][0], p[3][1], 22, pal["star"].WithAlpha(0.55));
     SetColour(c, pal["star"]);
     Sparkle(c, p[3][0], p[3][1], 9);
     cairo_fill(c);
@@ -516,42 +462,44 @@ void FairyTrail(cairo_t* c, qv::TRandom& rnd, const double (&p)[4][2], const TPa
 void PaintSplash(cairo_t* c, const TSource& src, const json& picture, const TPalette& pal, qv::TRandom& rnd)
 {
     const TColour deep = pal["night_deep"], light = pal["night_light"];
-    SetVertical(c, 0, 470, {{0, deep.Scaled(0.42)}, {0.45, deep}, {0.8, light.Scaled(0.85)}, {1, light.Mix(pal["star"], 0.18)}});
+    VerticalGradient(c, 0, 470,
+                     {{0, deep.Scaled(0.42)}, {0.45, deep}, {0.8, light.Scaled(0.85)},
+                      {1, light.Mix(pal["star"], 0.18)}});
     cairo_paint(c);
     MilkyWay(c, rnd, 820, 30, -20, 330, pal["star"]);
     Stars(c, rnd, 420, 430, pal["star"], 0.95);
     Moon(c, 168, 112, 42, pal);
-    const TColour cloudTop = Hex(0x9aabd8), cloudBottom = Hex(0x1c2a5c);
+    const TColour cloudTop = Rgb(0x9aabd8), cloudBottom = Rgb(0x1c2a5c);
     Cloud(c, rnd, 150, 150, 250, 40, cloudTop, cloudBottom, 0.6);
     Cloud(c, rnd, 610, 96, 260, 36, cloudTop, cloudBottom, 0.35);
     Cloud(c, rnd, 700, 232, 200, 32, cloudTop, cloudBottom, 0.4);
     Cloud(c, rnd, 470, 318, 380, 46, cloudTop.Scaled(0.8), cloudBottom, 0.3);
-    Ridge(c, 392, 38, 3, Hex(0x213a7a), Hex(0x15265a));
+    Land(c, 392, 38, 3, Waves, Rgb(0x213a7a), Rgb(0x15265a));
     Haze(c, 380, 450, pal["star"].WithAlpha(0.09));
-    Ridge(c, 440, 22, 7, Hex(0x14214e), Hex(0x0c1538));
+    Land(c, 440, 22, 7, Waves, Rgb(0x14214e), Rgb(0x0c1538));
     const double cx = 380;
-    Mound(c, cx, 414, 260, Hex(0x0c1434), Hex(0x060a1e));
-    const TCastleLook look{Hex(0x111a3e), Hex(0x070b20), Hex(0x9fb6ee), -1, pal["candle"],
+    Mound(c, cx, 414, 260, Rgb(0x0c1434), Rgb(0x060a1e));
+    const TCastleLook look{Rgb(0x111a3e), Rgb(0x070b20), Rgb(0x9fb6ee), -1, pal["candle"],
                            pal["candle"].WithAlpha(0.38), false, {}, {}, {}};
-    TCastle{c, cx, 418, 0.92, look, rnd}.Paint();
+    DrawCastle(c, SceneCastle, look, cx, 418, 0.92, rnd);
     const double trail[4][2] = {{210, 380}, {250, 250}, {470, 300}, {430, 128}};
     FairyTrail(c, rnd, trail, pal);
     // Fireflies over the hill.
     for (int i = 0; i < 28; ++i) {
         const double x = 120 + rnd.RandomFloat() * 560, y = 370 + rnd.RandomFloat() * 110;
-        Glow(c, x, y, 5 + rnd.RandomFloat() * 4, pal["candle"].WithAlpha(0.35 + rnd.RandomFloat() * 0.4));
+        SoftGlow(c, x, y, 5 + rnd.RandomFloat() * 4, pal["candle"].WithAlpha(0.35 + rnd.RandomFloat() * 0.4));
     }
-    Ridge(c, 512, 16, 11, Hex(0x070b20), Hex(0x03050f));
+    Land(c, 512, 16, 11, Waves, Rgb(0x070b20), Rgb(0x03050f));
     for (int i = 0; i < 9; ++i) {
         const double x = i < 5 ? 8 + i * 30 + rnd.RandomFloat() * 10 : 640 + (i - 5) * 42 + rnd.RandomFloat() * 12;
-        Pine(c, x, 540 + RidgeAt(x, 16, 11) * 0.5, 70 + rnd.RandomFloat() * 60, Hex(0x03050f));
+        Pine(c, x, 540 + LandAt(x, 16, 11, Waves) * 0.5, 70 + rnd.RandomFloat() * 60, Rgb(0x03050f));
     }
     Vignette(c, 0.55);
     // The name, on a shadow that keeps it readable over the land.
     cairo_save(c);
     cairo_translate(c, W / 2, 540);
     cairo_scale(c, 1, 0.32);
-    Glow(c, 0, 0, 300, TColour{0, 0, 0, 0.55});
+    SoftGlow(c, 0, 0, 300, TColour{0, 0, 0, 0.55});
     cairo_restore(c);
     const TFace serif(TextFontFolder() / "DejaVuSerif-Bold.ttf");
     const std::string title = src.Str(picture, "title");
@@ -563,13 +511,13 @@ void PaintSplash(cairo_t* c, const TSource& src, const json& picture, const TPal
 
 void PaintEnding(cairo_t* c, const TPalette& pal, qv::TRandom& rnd)
 {
-    SetVertical(c, 0, 480, {{0, Hex(0x1a2150)}, {0.3, Hex(0x4b3f82)}, {0.56, Hex(0xa8577e)}, {0.76, Hex(0xe98a62)},
-                            {0.9, Hex(0xf8c070)}, {1, Hex(0xffe2a0)}});
+    VerticalGradient(c, 0, 480, {{0, Rgb(0x1a2150)}, {0.3, Rgb(0x4b3f82)}, {0.56, Rgb(0xa8577e)}, {0.76, Rgb(0xe98a62)},
+                            {0.9, Rgb(0xf8c070)}, {1, Rgb(0xffe2a0)}});
     cairo_paint(c);
     Stars(c, rnd, 70, 170, pal["star"], 0.6);
     const double sunX = 590, sunY = 462;
-    Glow(c, sunX, sunY, 420, pal["candle"].WithAlpha(0.5));
-    Glow(c, sunX, sunY, 130, pal["star"].WithAlpha(0.85));
+    SoftGlow(c, sunX, sunY, 420, pal["candle"].WithAlpha(0.5));
+    SoftGlow(c, sunX, sunY, 130, pal["star"].WithAlpha(0.85));
     // Faint rays from the rising sun.
     for (int i = 0; i < 9; ++i) {
         const double a = Pi * (1.08 + i * 0.1), spread = 0.035;
@@ -580,22 +528,22 @@ void PaintEnding(cairo_t* c, const TPalette& pal, qv::TRandom& rnd)
         RadialGradient(c, sunX, sunY, 600, pal["star"].WithAlpha(0.12), pal["star"].WithAlpha(0));
         cairo_fill(c);
     }
-    const TColour cloudTop = Hex(0x5a3f78), cloudBottom = Hex(0xffc89a);
+    const TColour cloudTop = Rgb(0x5a3f78), cloudBottom = Rgb(0xffc89a);
     Cloud(c, rnd, 170, 250, 300, 44, cloudTop, cloudBottom, 0.75);
     Cloud(c, rnd, 660, 300, 280, 38, cloudTop, cloudBottom, 0.7);
     Cloud(c, rnd, 420, 130, 220, 30, cloudTop.Scaled(0.8), cloudBottom.Mix(cloudTop, 0.4), 0.5);
     // Fireworks far off, behind the school.
     Firework(c, rnd, 170, 120, 70, pal["gold_light"], pal);
-    Firework(c, rnd, 650, 96, 58, Hex(0xff8fb0), pal);
-    Firework(c, rnd, 560, 214, 36, Hex(0xa8f0ff), pal);
+    Firework(c, rnd, 650, 96, 58, Rgb(0xff8fb0), pal);
+    Firework(c, rnd, 560, 214, 36, Rgb(0xa8f0ff), pal);
     Firework(c, rnd, 300, 210, 30, pal["gold_light"], pal);
-    Ridge(c, 452, 28, 5, Hex(0x9a6488), Hex(0x74507e));
-    Haze(c, 430, 500, Hex(0xffd8a8, 0.3));
-    Ridge(c, 482, 18, 13, Hex(0x4e3866), Hex(0x3a2a52));
-    Mound(c, 400, 444, 270, Hex(0x2c2144), Hex(0x1a1430));
-    const TCastleLook look{Hex(0x33284e), Hex(0x1c1630), Hex(0xffc27a), 1, pal["candle"], pal["candle"].WithAlpha(0.3),
-                           true, Hex(0xb0303c), pal["night_light"], pal["gold"]};
-    TCastle{c, 400, 448, 0.95, look, rnd}.Paint();
+    Land(c, 452, 28, 5, Waves, Rgb(0x9a6488), Rgb(0x74507e));
+    Haze(c, 430, 500, Rgb(0xffd8a8, 0.3));
+    Land(c, 482, 18, 13, Waves, Rgb(0x4e3866), Rgb(0x3a2a52));
+    Mound(c, 400, 444, 270, Rgb(0x2c2144), Rgb(0x1a1430));
+    const TCastleLook look{Rgb(0x33284e), Rgb(0x1c1630), Rgb(0xffc27a), 1, pal["candle"], pal["candle"].WithAlpha(0.3),
+                           true, Rgb(0xb0303c), pal["night_light"], pal["gold"]};
+    DrawCastle(c, SceneCastle, look, 400, 448, 0.95, rnd);
     // Graduates' hats tossed high, clear of the towers.
     Hat(c, 118, 318, 32, -0.5, pal);
     Hat(c, 176, 228, 24, 0.4, pal);
@@ -606,10 +554,10 @@ void PaintEnding(cairo_t* c, const TPalette& pal, qv::TRandom& rnd)
         const double y = 60 + rnd.RandomFloat() * 400, x = rnd.RandomFloat() * W;
         Lantern(c, x, y, 3 + (y / 460) * 6 + rnd.RandomFloat() * 2, pal, (rnd.RandomFloat() - 0.5) * 0.3);
     }
-    Ridge(c, 560, 12, 17, Hex(0x1a1230), Hex(0x0c0818));
+    Land(c, 560, 12, 17, Waves, Rgb(0x1a1230), Rgb(0x0c0818));
     for (int i = 0; i < 6; ++i) {
         const double x = i < 3 ? 20 + i * 40 : 690 + (i - 3) * 40;
-        Pine(c, x, 580, 80 + rnd.RandomFloat() * 40, Hex(0x0c0818));
+        Pine(c, x, 580, 80 + rnd.RandomFloat() * 40, Rgb(0x0c0818));
     }
     for (int i = 0; i < 7; ++i)
         Lantern(c, 60 + rnd.RandomFloat() * 680, 380 + rnd.RandomFloat() * 160, 11 + rnd.RandomFloat() * 7, pal,
@@ -644,7 +592,7 @@ void Seal(cairo_t* c, double x, double y, double r, const TPalette& pal)
         cairo_line_to(c, x + side * r * 0.45, y + r * 1.85);
         cairo_line_to(c, x - side * r * 0.2, y + r * 0.2);
         cairo_close_path(c);
-        SetVertical(c, y, y + r * 1.8, {{0, pal["night_light"]}, {1, pal["night_deep"]}});
+        VerticalGradient(c, y, y + r * 1.8, {{0, pal["night_light"]}, {1, pal["night_deep"]}});
         cairo_fill(c);
     }
     const int points = 28;
@@ -659,17 +607,11 @@ void Seal(cairo_t* c, double x, double y, double r, const TPalette& pal)
     cairo_set_source_rgba(c, 0, 0, 0, 0.35);
     cairo_fill_preserve(c);
     cairo_restore(c);
-    cairo_pattern_t* g = cairo_pattern_create_linear(x - r, y - r, x + r, y + r);
-    for (const auto& [at, col] : {std::pair{0.0, pal["star"]}, std::pair{0.35, pal["gold"]}, std::pair{0.65, pal["gold_light"]},
-                                  std::pair{1.0, pal["gold_dark"]}})
-        cairo_pattern_add_color_stop_rgb(g, at, col.R, col.G, col.B);
-    cairo_set_source(c, g);
-    cairo_pattern_destroy(g);
+    LinearGradient(c, x - r, y - r, x + r, y + r,
+                   {{0, pal["star"]}, {0.35, pal["gold"]}, {0.65, pal["gold_light"]}, {1, pal["gold_dark"]}});
     cairo_fill(c);
     cairo_arc(c, x, y, r * 0.7, 0, 2 * Pi);
-    SetColour(c, pal["gold_dark"]);
-    cairo_set_line_width(c, 1.5);
-    cairo_stroke(c);
+    Stroke(c, pal["gold_dark"], 1.5);
     for (int i = 0; i < 24; ++i) {
         const double a = i * Pi / 12;
         cairo_arc(c, x + std::cos(a) * r * 0.79, y + std::sin(a) * r * 0.79, 1.1, 0, 2 * Pi);
@@ -684,9 +626,7 @@ void Signature(cairo_t* c, qv::TRandom& rnd, const TFace& face, double cx, doubl
 {
     cairo_move_to(c, cx - 80, y);
     cairo_line_to(c, cx + 80, y);
-    SetColour(c, pal["ink"].WithAlpha(0.7));
-    cairo_set_line_width(c, 1);
-    cairo_stroke(c);
+    Stroke(c, pal["ink"].WithAlpha(0.7), 1);
     // A tall looped capital, a run of joined letters, a stroke back under.
     double x = cx - 64;
     const double base = y - 6;
@@ -705,16 +645,14 @@ void Signature(cairo_t* c, qv::TRandom& rnd, const TFace& face, double cx, doubl
     }
     cairo_curve_to(c, x + 14, base - 10, x + 10, base + 9, x - 40, base + 6);
     cairo_curve_to(c, cx - 40, base + 4, cx - 60, base + 5, cx - 72, base + 8);
-    SetColour(c, pal["night_light"].Mix(pal["ink"], 0.5).WithAlpha(0.85));
-    cairo_set_line_width(c, 1.4);
-    cairo_stroke(c);
+    Stroke(c, pal["night_light"].Mix(pal["ink"], 0.5).WithAlpha(0.85), 1.4);
     InkText(c, face, 13, caption, cx, y + 17, pal["ink"].WithAlpha(0.85));
 }
 
 void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPalette& pal, qv::TRandom& rnd)
 {
     // A dark desk in candlelight.
-    SetVertical(c, 0, H, {{0, Hex(0x4a2c18)}, {1, Hex(0x24140a)}});
+    VerticalGradient(c, 0, H, {{0, Rgb(0x4a2c18)}, {1, Rgb(0x24140a)}});
     cairo_paint(c);
     cairo_set_line_width(c, 1);
     for (int i = 0; i < 140; ++i) {
@@ -724,7 +662,7 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
         cairo_set_source_rgba(c, 0, 0, 0, 0.05 + rnd.RandomFloat() * 0.08);
         cairo_stroke(c);
     }
-    Glow(c, 90, 60, 520, pal["candle"].WithAlpha(0.22));
+    SoftGlow(c, 90, 60, 520, pal["candle"].WithAlpha(0.22));
 
     // The sheet, centred where the name is written, with a soft shadow.
     const double cx = DiplomaNameCentre, sw = 640, sh = 552, sx = cx - sw / 2, sy = 24;
@@ -742,13 +680,11 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
         const double fx = sx + rnd.RandomFloat() * sw, fy = sy + rnd.RandomFloat() * sh;
         // The name line stays clean for the player's name.
         if (std::abs(fx - cx) < 200 && fy > DiplomaNameTop - 24 && fy < DiplomaNameBottom + 24) continue;
-        Glow(c, fx, fy, 4 + rnd.RandomFloat() * 14, pal["parchment_dark"].Scaled(0.85).WithAlpha(0.18));
+        SoftGlow(c, fx, fy, 4 + rnd.RandomFloat() * 14, pal["parchment_dark"].Scaled(0.85).WithAlpha(0.18));
     }
     for (int i = 0; i < 4; ++i) {
         RoundedRect(c, sx + i * 3, sy + i * 3, sw - i * 6, sh - i * 6, 5);
-        SetColour(c, pal["gold_dark"].WithAlpha(0.16 - i * 0.03));
-        cairo_set_line_width(c, 6);
-        cairo_stroke(c);
+        Stroke(c, pal["gold_dark"].WithAlpha(0.16 - i * 0.03), 6);
     }
     cairo_restore(c);
 
@@ -758,13 +694,11 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
     SetColour(c, pal["gold_dark"]);
     cairo_set_line_width(c, 5);
     cairo_stroke_preserve(c);
-    SetVertical(c, sy, sy + sh, {{0, pal["gold_light"]}, {0.5, pal["gold"]}, {1, pal["gold_light"]}});
+    VerticalGradient(c, sy, sy + sh, {{0, pal["gold_light"]}, {0.5, pal["gold"]}, {1, pal["gold_light"]}});
     cairo_set_line_width(c, 3);
     cairo_stroke(c);
     RoundedRect(c, sx + b + 9, sy + b + 9, sw - 2 * b - 18, sh - 2 * b - 18, 3);
-    SetColour(c, pal["gold_dark"].WithAlpha(0.85));
-    cairo_set_line_width(c, 1.2);
-    cairo_stroke(c);
+    Stroke(c, pal["gold_dark"].WithAlpha(0.85), 1.2);
     const double corners[4][2] = {{sx + b, sy + b}, {sx + sw - b, sy + b}, {sx + sw - b, sy + sh - b}, {sx + b, sy + sh - b}};
     for (const auto& p : corners) {
         cairo_arc(c, p[0], p[1], 13, 0, 2 * Pi);
@@ -791,9 +725,7 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
     for (double side : {-1.0, 1.0}) {
         cairo_move_to(c, cx + side * 30, 224);
         cairo_curve_to(c, cx + side * 80, 220, cx + side * 120, 230, cx + side * 150, 222);
-        SetColour(c, pal["gold_dark"]);
-        cairo_set_line_width(c, 1.3);
-        cairo_stroke(c);
+        Stroke(c, pal["gold_dark"], 1.3);
     }
     SetColour(c, pal["gold"]);
     Sparkle(c, cx, 224, 6);
@@ -803,9 +735,7 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
     const double lineY = DiplomaNameBottom + 7.5; // on a pixel row, so it stays crisp
     cairo_move_to(c, cx - 170, lineY);
     cairo_line_to(c, cx + 170, lineY);
-    SetColour(c, ink.WithAlpha(0.75));
-    cairo_set_line_width(c, 1);
-    cairo_stroke(c);
+    Stroke(c, ink.WithAlpha(0.75), 1);
     for (double side : {-1.0, 1.0}) {
         SetColour(c, pal["gold_dark"]);
         Sparkle(c, cx + side * 178, lineY, 5);
@@ -829,6 +759,44 @@ void PaintDiploma(cairo_t* c, const TSource& src, const json& picture, const TPa
 }
 
 } // namespace
+
+double LandAt(double x, double amp, double seed, const TLandWaves& waves)
+{
+    return amp * (0.55 * std::sin(x * waves.A + seed * 1.7) + 0.3 * std::sin(x * waves.B + seed * 2.9) +
+                  0.15 * std::sin(x * waves.C + seed * 0.61));
+}
+
+void Land(cairo_t* c, double base, double amp, double seed, const TLandWaves& waves, const TColour& top,
+          const TColour& bottom)
+{
+    cairo_move_to(c, 0, H);
+    for (double x = 0; x <= W; x += 4) cairo_line_to(c, x, base + LandAt(x, amp, seed, waves));
+    cairo_line_to(c, W, H);
+    cairo_close_path(c);
+    VerticalGradient(c, base - amp, H, {{0, top}, {1, bottom}});
+    cairo_fill(c);
+}
+
+void Pine(cairo_t* c, double x, double base, double h, const TColour& colour)
+{
+    const double w = h * 0.42;
+    cairo_rectangle(c, x - h * 0.03, base - h * 0.15, h * 0.06, h * 0.16);
+    for (int tier = 0; tier < 3; ++tier) {
+        const double tb = base - h * (0.12 + tier * 0.26), tw = w * (1 - tier * 0.24);
+        cairo_move_to(c, x - tw / 2, tb);
+        cairo_curve_to(c, x - tw * 0.2, tb - h * 0.08, x - tw * 0.1, tb - h * 0.3, x, tb - h * (tier == 2 ? 0.36 : 0.4));
+        cairo_curve_to(c, x + tw * 0.1, tb - h * 0.3, x + tw * 0.2, tb - h * 0.08, x + tw / 2, tb);
+        cairo_close_path(c);
+    }
+    SetColour(c, colour);
+    cairo_fill(c);
+}
+
+void DrawCastle(cairo_t* c, const TCastlePlan& plan, const TCastleLook& look, double cx, double base, double scale,
+                qv::TRandom& rnd)
+{
+    TCastle{c, plan, look, cx, base, scale, rnd}.Paint();
+}
 
 TPixels PaintScene(const TSource& src, const json& picture, const TPalette& pal)
 {

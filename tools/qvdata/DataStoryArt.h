@@ -53,5 +53,7 @@ TArtSource PaintCalendar(const TSource& src, const json& calendar, const TPalett
 void SoftGlow(cairo_t* c, double cx, double cy, double r, const TColour& colour);
 // An outline in ink of the current path, kept.
 void Ink(cairo_t* c, const TPalette& pal, double width, double alpha = 0.75);
+// The current path filled with the current source, outlined in ink and cleared.
+void FillAndInk(cairo_t* c, const TPalette& pal, double width, double alpha = 0.75);
 
 } // namespace qvdata

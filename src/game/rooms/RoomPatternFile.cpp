@@ -6,32 +6,16 @@
 #include "platform/Files.h"
 
 #include <algorithm>
-#include <charconv>
 #include <stdexcept>
 
 namespace {
-
-int32_t ToInt(const std::string& line)
-{
-    const size_t b = line.find_first_not_of(" \t");
-    const size_t e = line.find_last_not_of(" \t");
-    int32_t value = 0;
-    if (b != std::string::npos) {
-        const char* first = line.data() + b;
-        const char* last = line.data() + e + 1;
-        if (*first == '+') ++first;
-        const auto [ptr, ec] = std::from_chars(first, last, value);
-        if (ec == std::errc() && ptr == last && first != last) return value;
-    }
-    throw EConvertError("'" + line + "' is not a valid integer value");
-}
 
 // Lines one after the other, as a rectangle's fields are read.
 class LineReader {
 public:
     LineReader(const std::vector<std::string>& lines, size_t first) : Lines(lines), Next(first) {}
     void Text(std::string& s) { s = Line(); }
-    void Int(int32_t& v) { v = ToInt(Line()); }
+    void Int(int32_t& v) { v = qv::LineToInt(Line()); }
 
 private:
     const std::string& Line()
@@ -78,7 +62,7 @@ namespace qv {
 std::vector<TPatternRect> RoomPatternsFromLines(const std::vector<std::string>& lines)
 {
     if (lines.empty()) throw EPatternListError("List index out of bounds (0)");
-    const int32_t n = ToInt(lines[0]);
+    const int32_t n = LineToInt(lines[0]);
     if (n < 0) throw EConvertError("'" + lines[0] + "' is not a valid rectangle count");
     // A count beyond what the lines can hold asks for no memory they do not back.
     const size_t room = (lines.size() - 1 + 4) / 5;

@@ -1,52 +1,37 @@
 #include "game/screens/DialogFile.h"
 
+#include "game/rooms/RecordIO.h"
 #include "platform/Files.h"
 
 namespace {
 
-// The two sides of a visit: the reader fills the fields, the writer writes
-// them. Both take the fields by the same calls, in file order.
-class DialogReader {
+// The record sides, with the lists a scene holds: the reader sizes them from
+// the counts it has read and says where it is, for the message of a file cut
+// short.
+class DialogReader : public qv::RecordReader {
 public:
-    explicit DialogReader(qv::BinaryReader& in) : In(in) {}
-
-    void I32(int32_t& v) { v = In.I32(); }
-    void F32(float& v) { v = In.F32(); }
-    void U8(uint8_t& v) { v = In.U8(); }
-    void Text(std::string& s) { s = In.StoredString(); }
+    using RecordReader::RecordReader;
     template <class T>
     void Resize(std::vector<T>& list, int32_t n)
     {
         list.resize(static_cast<size_t>(n));
     }
-    // Where the reading is, for the message of a file cut short.
     void Record(const char* kind, int32_t n, int32_t count)
     {
         Where = std::string(kind) + " " + std::to_string(n) + " of " + std::to_string(count);
     }
 
     std::string Where = "the header";
-
-private:
-    qv::BinaryReader& In;
 };
 
-class DialogWriter {
+class DialogWriter : public qv::RecordWriter {
 public:
-    explicit DialogWriter(qv::BinaryWriter& out) : Out(out) {}
-
-    void I32(int32_t v) { Out.I32(v); }
-    void F32(float v) { Out.F32(v); }
-    void U8(uint8_t v) { Out.U8(v); }
-    void Text(const std::string& s) { Out.StoredString(s); }
+    using RecordWriter::RecordWriter;
     template <class T>
     void Resize(const std::vector<T>&, int32_t)
     {
     }
     void Record(const char*, int32_t, int32_t) {}
-
-private:
-    qv::BinaryWriter& Out;
 };
 
 void CheckCount(int64_t n, int32_t max, const char* what)
@@ -70,8 +55,8 @@ void VisitFace(IO& io, Face& f)
 template <class IO, class Balloon>
 void VisitBalloon(IO& io, Balloon& b)
 {
-    io.Text(b.Text);
-    for (auto& s : b.OtherTexts) io.Text(s);
+    io.StoredString(b.Text);
+    for (auto& s : b.OtherTexts) io.StoredString(s);
     io.I32(b.X);
     io.I32(b.Y);
     io.F32(b.Blue);
