@@ -197,11 +197,36 @@ TGameProcess::TGameProcess(const TXServer& x, const fs::path& dataHome, const fs
     std::vector<std::pair<std::string, std::string>> env = {{"DISPLAY", x.Display()},
                                                             {"HOME", home.string()},
                                                             {"XDG_DATA_HOME", dataHome.string()},
-                                                            {"SDL_VIDEODRIVER", "x11"},
-                                                            {"SDL_AUDIODRIVER", "dummy"},
-                                                            {"ASAN_OPTIONS", "detect_leaks=0"}};
+                                                            {"SDL_VIDEODRIVER", "x11"}};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    Id = Start({(fs::path(QV_TEST_GAME_DIR) / "quorvale").string()}, env, output);
+    Launch(std::move(env));
+}
+
+TGameProcess::TGameProcess(const fs::path& dataHome, const fs::path& home, const fs::path& output) : Log(output)
+{
+    Launch({{"HOME", home.string()}, {"XDG_DATA_HOME", dataHome.string()}, {"SDL_VIDEODRIVER", "offscreen"}});
+}
+
+void TGameProcess::Launch(std::vector<std::pair<std::string, std::string>> env)
+{
+    env.emplace_back("SDL_AUDIODRIVER", "dummy");
+    // The sanitizers' leak report at exit belongs to the game's own tests.
+    env.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
+    Id = Start({(fs::path(QV_TEST_GAME_DIR) / "quorvale").string()}, env, Log);
+}
+
+double TGameProcess::CpuSeconds() const
+{
+    // Fields 14 and 15 of /proc/PID/stat, after the command in parentheses.
+    const std::string stat = ReadText("/proc/" + std::to_string(Id) + "/stat");
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream in(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && in >> field; ++i)
+        if (i >= 14) ticks += std::stod(field);
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 TGameProcess::~TGameProcess() { Stop(); }

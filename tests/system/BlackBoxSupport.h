@@ -76,6 +76,8 @@ class TGameProcess {
 public:
     TGameProcess(const TXServer& x, const fs::path& dataHome, const fs::path& home, const fs::path& output,
                  const std::vector<std::pair<std::string, std::string>>& extraEnv = {});
+    // With no X server: SDL's offscreen video driver.
+    TGameProcess(const fs::path& dataHome, const fs::path& home, const fs::path& output);
     ~TGameProcess();
     TGameProcess(const TGameProcess&) = delete;
     TGameProcess& operator=(const TGameProcess&) = delete;
@@ -87,7 +89,12 @@ public:
     std::optional<int> WaitExit(std::chrono::milliseconds limit);
     void Stop();
 
+    // Processor time used so far (user and system), in seconds.
+    double CpuSeconds() const;
+
 private:
+    void Launch(std::vector<std::pair<std::string, std::string>> env);
+
     pid_t Id = 0;
     fs::path Log;
     std::optional<int> Status;

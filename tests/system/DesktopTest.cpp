@@ -1,0 +1,246 @@
+// The built game on a real X server, as a new user starts it and plays it
+// with real X events: full screen where no window manager makes it so, the
+// quick clicks that xdotool's plain click sends, the processor at rest on the
+// menu, the window closed by its window manager; and a second copy on the
+// same data folder.
+#include "BlackBoxSupport.h"
+#include "GameHarness.h"
+#include "PlaySupport.h"
+#include "TestSupport.h"
+
+#include "game/rooms/PlayerFile.h"
+#include "game/rooms/uLevel.h"
+#include "game/rooms/uPlayer.h"
+#include "game/screens/ScreenNames.h"
+#include "game/screens/uMap.h"
+#include "game/shell/GameSettings.h"
+#include "game/shell/HandlerNames.h"
+#include "gui/QVComponents.h"
+#include "gui/uDialogFrameWork.h"
+#include "platform/Files.h"
+#include "platform/GfxDevice.h"
+#include "platform/Numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+
+using namespace blackbox;
+using namespace std::chrono_literals;
+namespace n = qv::names;
+
+namespace {
+
+// Where the game draws what these tests press, on its 800 x 600 screen,
+// read off the game itself through the harness.
+struct TPlaces {
+    TPoint2 NameOk, Play, Continue, Card;
+};
+
+TPoint2 Centre(const TIntRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
+
+const TPlaces& Places()
+{
+    static const TPlaces places = [] {
+        TPlaces p;
+        gametest::TGameHarness h; // a fresh install asks for a name
+        TGame& g = h.Game();
+        h.RunUntil([&] { return g.MenuReady() && g.PopupForms->FormName == n::NewPlayerForm; }, 60 * 40, false);
+        playtest::SettleForms(h);
+        p.NameOk = Centre(g.GuiEngine->FindComponent(n::YourNameOk)->GetScreenRect());
+        if (TQVCustomButton* play = playtest::ButtonRaising(g, n::PlayHandler)) p.Play = Centre(play->GetScreenRect());
+        g.LoadGuiLayout(n::ExamLayout);
+        p.Continue = Centre(g.GuiEngine->FindComponent(n::ExamContinue)->GetScreenRect());
+        g.Player->CurrentLevel = 1;
+        g.Player->LoadLevelRooms();
+        const TMapButton& card = *g.Player->LevelFramework->Room(1)->MapButton;
+        p.Card = {qv::Round32(card.X + card.Pattern.Width / 2.0), qv::Round32(card.Y + card.Pattern.Height / 2.0)};
+        return p;
+    }();
+    return places;
+}
+
+// A point of the game's screen on the X screen, through the letterbox the
+// game shows there in full screen.
+TPoint2 OnScreen(const TXServer& x, TPoint2 logical)
+{
+    const TLetterbox box = qv::FitLetterbox(x.Width(), x.Height(), 800, 600);
+    return {qv::Round32(box.OffsetX + (logical.X + 0.5f) * box.Scale),
+            qv::Round32(box.OffsetY + (logical.Y + 0.5f) * box.Scale)};
+}
+
+// xdotool's plain click: press and release with nothing between.
+void QuickClick(const TXServer& x, TPoint2 logical)
+{
+    const TPoint2 at = OnScreen(x, logical);
+    x.Xdo("mousemove " + std::to_string(at.X) + " " + std::to_string(at.Y) + " click 1");
+}
+
+struct TUser {
+    qvtest::TempDir Dir;
+    fs::path Home = Dir.Path() / "home", Data = Dir.Path() / "data", Logs = Dir.Path() / "logs";
+    fs::path Folder = Data / "quorvale";
+    TUser()
+    {
+        for (const fs::path& f : {Home, Data, Logs}) fs::create_directories(f);
+    }
+};
+
+// The name typed and the form's OK clicked as drawn, until the profile is there.
+bool MakeProfile(const TXServer& x, TGameProcess& game, const TUser& user, const std::string& name)
+{
+    const fs::path save = user.Folder / "save" / (name + ".sav");
+    if (!WaitFor([&] { return fs::exists(user.Folder / "QuorvaleSave.cfg"); }, 60s)) return false;
+    for (int attempt = 0; attempt < 40 && game.Alive(); ++attempt) {
+        std::this_thread::sleep_for(2s);
+        const TPoint2 middle = OnScreen(x, {400, 300});
+        x.Xdo("mousemove " + std::to_string(middle.X) + " " + std::to_string(middle.Y) + " type --delay 60 " + name);
+        QuickClick(x, Places().NameOk);
+        if (WaitFor([&] { return fs::exists(save); }, 1s)) return true;
+    }
+    return false;
+}
+
+bool Logged(const TGameProcess& game, const std::string& line) { return game.Output().find(line) != std::string::npos; }
+
+} // namespace
+
+TEST(Desktop, FullScreenWithoutAWindowManagerShowsTheWholePictureAndClicksLandWhereDrawn)
+{
+    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << missing << " not installed";
+    Places();
+    TUser user;
+    const TXServer x(1920, 1080, user.Logs);
+    ASSERT_TRUE(x.Ready());
+    TGameProcess game(x, user.Data, user.Home, user.Logs / "game.txt");
+
+    // Typed, then OK pressed where the form draws it on the scaled picture.
+    ASSERT_TRUE(MakeProfile(x, game, user, "Merlin")) << game.Output();
+    std::this_thread::sleep_for(2s);
+    const auto screen = x.Grab("desktop-fullscreen-1920");
+    ASSERT_TRUE(screen);
+    // The picture, scaled to 1440 x 1080, fills the middle; black bars of
+    // 240 px stand on either side.
+    double r = 0, g = 0, b = 0;
+    screen->Mean(0, 0, 236, 1080, r, g, b);
+    EXPECT_LT(r + g + b, 3.0) << "the left bar";
+    screen->Mean(1684, 0, 1920, 1080, r, g, b);
+    EXPECT_LT(r + g + b, 3.0) << "the right bar";
+    for (const auto& [left, top, what] : {std::tuple{244, 4, "top left"}, std::tuple{1580, 4, "top right"},
+                                          std::tuple{244, 980, "bottom left"}, std::tuple{1580, 980, "bottom right"}}) {
+        screen->Mean(left, top, left + 96, top + 96, r, g, b);
+        EXPECT_GT(r + g + b, 20.0) << "the picture's " << what << " corner is drawn";
+    }
+    EXPECT_TRUE(game.Alive()) << game.Output();
+}
+
+TEST(Desktop, PlainClicksReadTheStoryPassTheCalendarAndEnterARoomThenTheWindowManagerClosesIt)
+{
+    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << missing << " not installed";
+    Places();
+    TUser user;
+    // A window manager, where there is one, makes this full screen itself.
+    const TXServer x(1024, 768, user.Logs, true);
+    ASSERT_TRUE(x.Ready());
+    TGameProcess game(x, user.Data, user.Home, user.Logs / "game.txt");
+    ASSERT_TRUE(MakeProfile(x, game, user, "Merlin")) << game.Output();
+
+    std::this_thread::sleep_for(1s);
+    QuickClick(x, Places().Play);
+    // Every balloon waits for a click; Continue shows when the story is over.
+    const bool calendar = WaitFor(
+        [&] {
+            QuickClick(x, {100, 450});
+            QuickClick(x, Places().Continue);
+            return Logged(game, "State exam to calendar");
+        },
+        120s);
+    ASSERT_TRUE(calendar) << "the story did not take plain clicks:\n" << game.Output();
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QuickClick(x, {400, 300});
+            return Logged(game, "State calendar to map");
+        },
+        60s))
+        << "the calendar did not take plain clicks:\n" << game.Output();
+    std::this_thread::sleep_for(3s); // the map fades in
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            QuickClick(x, Places().Card);
+            return Logged(game, "State map to room");
+        },
+        20s))
+        << "the map card did not take a plain click:\n" << game.Output();
+    x.Grab("desktop-room-1024");
+
+    if (!OnPath("openbox")) return;
+    // Closed as a desktop closes a window: the game ends at once and well.
+    x.Xdo("search --name Quorvale windowactivate --sync key --clearmodifiers alt+F4");
+    const auto status = game.WaitExit(20s);
+    ASSERT_TRUE(status) << "the window manager's close did not end the game";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << game.Output();
+    EXPECT_TRUE(fs::exists(user.Folder / "save" / "Merlin.sav"));
+    EXPECT_FALSE(fs::exists(user.Folder / "error.txt")) << ReadText(user.Folder / "error.txt");
+}
+
+TEST(Desktop, TheMenuAtRestLeavesTheProcessorMostlyIdle)
+{
+    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << missing << " not installed";
+    Places();
+    TUser user;
+    const TXServer x(800, 600, user.Logs);
+    ASSERT_TRUE(x.Ready());
+    TGameProcess game(x, user.Data, user.Home, user.Logs / "game.txt");
+    ASSERT_TRUE(MakeProfile(x, game, user, "Merlin")) << game.Output();
+    std::this_thread::sleep_for(2s);
+    const double before = game.CpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(10s);
+    const double used = game.CpuSeconds() - before;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // Xvfb honours no vertical sync: unpaced, the loop drew thousands of
+    // frames a second over every core. Paced to the display, a frame is drawn
+    // each 1/60 s, which a software rasteriser with a sanitized build still
+    // needs about a core for; two would mean frames drawn that nobody sees.
+    EXPECT_LT(used / seconds, 2.0) << used << " s of processor time in " << seconds << " s";
+    EXPECT_TRUE(game.Alive()) << game.Output();
+}
+
+TEST(Desktop, ASecondCopyOnTheSameDataFolderStopsAndTouchesNothing)
+{
+    TUser user;
+    auto atMenu = [](const TGameProcess& g) { return Logged(g, "to main menu"); };
+    // What the first copy left: every file's size and bytes.
+    auto snapshot = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::recursive_directory_iterator(user.Folder))
+            if (e.is_regular_file()) files[fs::relative(e.path(), user.Folder).string()] = ReadText(e.path());
+        return files;
+    };
+    TGameProcess first(user.Data, user.Home, user.Logs / "first.txt");
+    ASSERT_TRUE(WaitFor([&] { return atMenu(first); }, 90s)) << first.Output();
+    const auto before = snapshot();
+
+    TGameProcess second(user.Data, user.Home, user.Logs / "second.txt");
+    const auto status = second.WaitExit(30s);
+    ASSERT_TRUE(status) << "the second copy did not stop:\n" << second.Output();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << *status;
+    EXPECT_TRUE(Logged(second, "already running")) << second.Output();
+    EXPECT_EQ(snapshot(), before) << "the second copy changed the data folder";
+    EXPECT_TRUE(first.Alive());
+
+    // A copy killed outright leaves no lock behind.
+    kill(first.Pid(), SIGKILL);
+    first.WaitExit(10s);
+    TGameProcess third(user.Data, user.Home, user.Logs / "third.txt");
+    ASSERT_TRUE(WaitFor([&] { return atMenu(third); }, 90s)) << third.Output();
+    third.Stop();
+    const auto ended = third.WaitExit(1s);
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "SIGTERM ends the game well:\n" << third.Output();
+}
