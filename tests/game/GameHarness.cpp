@@ -33,6 +33,15 @@ std::filesystem::path OutputFolder()
     return p;
 }
 
+// The back buffer's alpha is whatever the blending left there; the screen
+// shows every pixel whole, and so do the pictures written from it.
+qv::TPixels Opaque(const qv::TPixels& frame)
+{
+    qv::TPixels out = frame;
+    for (size_t i = 3; i < out.Rgba.size(); i += 4) out.Rgba[i] = 255;
+    return out;
+}
+
 } // namespace
 
 ::testing::AssertionResult MatchesReference(const qv::TPixels& frame, const std::string& name, double maxOff)
@@ -40,12 +49,15 @@ std::filesystem::path OutputFolder()
     const std::filesystem::path reference = qvtest::TestDataDir() / "game" / (name + ".png");
     if (std::getenv("QV_WRITE_REFERENCE")) {
         std::filesystem::create_directories(reference.parent_path());
-        qv::SavePng(reference, frame);
+        qv::SavePng(reference, Opaque(frame));
     }
     const auto expected = qv::LoadPng(reference);
     if (!expected) return ::testing::AssertionFailure() << "no reference " << reference;
     if (expected->Width != frame.Width || expected->Height != frame.Height)
         return ::testing::AssertionFailure() << "the frame is not the reference's size";
+    for (size_t i = 3; i < expected->Rgba.size(); i += 4)
+        if (expected->Rgba[i] != 255)
+            return ::testing::AssertionFailure() << reference << " is not opaque, as the game shows it: write it anew";
     size_t off = 0;
     for (size_t i = 0; i + 3 < frame.Rgba.size(); i += 4)
         for (size_t c = 0; c < 3; ++c)
@@ -56,7 +68,7 @@ std::filesystem::path OutputFolder()
     const double fraction = static_cast<double>(off) / (frame.Rgba.size() / 4);
     if (fraction <= maxOff) return ::testing::AssertionSuccess();
     const std::filesystem::path actual = OutputFolder() / (name + "-actual.png");
-    qv::SavePng(actual, frame);
+    qv::SavePng(actual, Opaque(frame));
     return ::testing::AssertionFailure() << fraction * 100 << "% of the pixels differ from " << reference
                                          << "; the frame is in " << actual;
 }

@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Content, MenuRuleTest, ::testing::ValuesIn(MenuRules),
                          [](const auto& info) { return std::string(info.param.Title); });
 
 // The map's own rules, met while it is painted.
-TEST(MapRules, RoomsStandWhereTheMapDrawsThemAndNeverCoverARoomOfTheirLevel)
+TEST(MapRules, RoomsStandWhereTheMapDrawsThemWholeOnTheScreenAndNeverCoverARoomOfTheirLevel)
 {
     const fs::path file = qvdatatest::ContentDir() / "map.json";
     const qvdata::TPalette palette = qvdata::TPalette::Load(qvdatatest::ContentDir() / "palette.json");
@@ -179,6 +179,12 @@ TEST(MapRules, RoomsStandWhereTheMapDrawsThemAndNeverCoverARoomOfTheirLevel)
          "room \"Kitchen\": its shapes start at (412, 294), but the map draws its picture with its top left at (410, 294)"},
         {"over a room of its level", [](json& j) { Room(j, "Garden")["shapes"][0]["rect"][3] = 100; },
          "rooms \"Scriptorium\" and \"Garden\", both of level 7, cover each other on the map"},
+        {"bars without clear ends", [](json& j) { j["name_bar_inset"] = 0; },
+         "room \"Dark_Forest\": its name bar stands off the 800 x 600 screen, at x -10 to 160"},
+        {"picture below the screen", [](json& j) { Room(j, "Mirror_Room")["shapes"][0]["rect"][3] = 135; },
+         "room \"Mirror_Room\": its picture stands off the 800 x 600 screen, at x 76 to 210, y 466 to 601"},
+        {"count beyond the right edge", [](json& j) { j["number_bar"] = {400, 30}; },
+         "room \"Garden\": its count stands off the 800 x 600 screen"},
         {"missing", [](json& j) {
              auto& rooms = j["rooms"];
              rooms.erase(std::find_if(rooms.begin(), rooms.end(), [](const json& r) { return r["room"] == "Attic"; }));

@@ -2,6 +2,7 @@
 // rooms), the hit polygons traced from pictures, and the built sample rooms
 // read back with the game's own readers.
 #include "DataRooms.h"
+#include "DataRoomsScene.h"
 #include "DataTestSupport.h"
 #include "QvData.h"
 
@@ -337,6 +338,60 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TraceTest, ::testing::ValuesIn(TraceCases),
 TEST(Trace, EmptyPictureHasNoPolygon)
 {
     EXPECT_TRUE(qvdata::TraceOutline(qvdata::TPixels(20, 20), 31).empty());
+}
+
+// --- The light of a room. ---
+
+// The light a window's shaft adds to a plain wall: the scene painted with
+// the shaft less the same scene without it, as the brightest channel.
+std::vector<int> ShaftLight(int& width)
+{
+    const qvdata::TPalette palette = qvdata::TPalette::Load(qvdatatest::ContentDir() / "palette.json");
+    const qvdata::TSource src{"fixture.json"};
+    const json wall = {{"paint", "wall"}, {"style", "plaster"}, {"colour", "#404050"}};
+    json window = {{"paint", "window"}, {"x", 300}, {"y", 60}, {"w", 100}, {"h", 120}, {"moon_r", 0}, {"hills", false}};
+    std::vector<qvdata::TPixels> pictures;
+    for (const bool shaft : {true, false}) {
+        if (shaft) window["shaft"] = {{240, 560}, {460, 560}};
+        else window.erase("shaft");
+        qvdata::rooms::TScene scene(src, palette, 7, 800, 600);
+        scene.Ambient = 0.5;
+        qvdata::rooms::PaintElement(scene, wall);
+        qvdata::rooms::PaintElement(scene, window);
+        scene.FinishLighting();
+        pictures.push_back(std::move(scene.Pixels));
+    }
+    width = 800;
+    std::vector<int> light(800 * 600);
+    for (qvdata::TPixels& p : pictures) cairo_surface_flush(p.Surface());
+    const auto* lit = cairo_image_surface_get_data(pictures[0].Surface());
+    const auto* dark = cairo_image_surface_get_data(pictures[1].Surface());
+    const int stride = cairo_image_surface_get_stride(pictures[0].Surface());
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const int at = y * stride + x * 4 + c;
+                light[static_cast<size_t>(y * 800 + x)] = std::max(light[static_cast<size_t>(y * 800 + x)], lit[at] - dark[at]);
+            }
+    return light;
+}
+
+// Moonlight through a window reads as light, not as a pale pane laid on the
+// room: it is plainly there below the window, dies out smoothly towards both
+// sides and towards its far end, and lies nowhere else.
+TEST(RoomLight, AWindowsShaftFadesAtItsSidesAndItsEnd)
+{
+    int w = 0;
+    const std::vector<int> light = ShaftLight(w);
+    auto at = [&](int x, int y) { return light[static_cast<size_t>(y * w + x)]; };
+    EXPECT_GE(at(350, 300), 20) << "the shaft's middle below the window";
+    int steepest = 0;
+    for (const int y : {220, 300, 400, 500})
+        for (int x = 200; x < 500; ++x) steepest = std::max(steepest, std::abs(at(x + 1, y) - at(x, y)));
+    for (int y = 200; y < 599; ++y) steepest = std::max(steepest, std::abs(at(350, y + 1) - at(350, y)));
+    EXPECT_LE(steepest, 4) << "a hard edge: neighbouring pixels differ by that much light";
+    for (const auto& [x, y] : {std::pair{230, 400}, {470, 400}, {150, 300}, {650, 500}})
+        EXPECT_LE(at(x, y), 1) << "light outside the shaft at (" << x << ", " << y << ")";
 }
 
 // --- The sample rooms as built. ---

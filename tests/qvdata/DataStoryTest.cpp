@@ -1,7 +1,9 @@
 // The story, exam and calendar data: the script reader, the rules the build
 // enforces on their sources, and the built scenes, paths and sheets read back
 // with the game's own readers.
+#include "DataPreview.h"
 #include "DataStory.h"
+#include "DataStoryArt.h"
 #include "DataTestSupport.h"
 #include "QvData.h"
 
@@ -10,10 +12,13 @@
 #include "engine/QVPaths.h"
 #include "game/screens/DialogFile.h"
 #include "game/screens/ScreenNames.h"
+#include "game/screens/UDialogsText.h"
+#include "game/shell/GameText.h"
 #include "game/shell/ShellNames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -349,6 +354,92 @@ TEST(BuiltStory, EveryScenePlaysInTurnOnTheScreen)
                 }
             }
         }
+    }
+}
+
+// The box a picture's pixels fill (alpha at least Threshold), Right and
+// Bottom past the last pixel; Right is 0 when none does.
+struct TBox {
+    int Left = 1 << 20, Top = 1 << 20, Right = 0, Bottom = 0;
+};
+
+TBox Filled(const qvdata::TPixels& px, int threshold)
+{
+    TBox b;
+    for (int y = 0; y < px.Height(); ++y)
+        for (int x = 0; x < px.Width(); ++x)
+            if (px.AlphaAt(x, y) >= threshold)
+                b = {std::min(b.Left, x), std::min(b.Top, y), std::max(b.Right, x + 1), std::max(b.Bottom, y + 1)};
+    return b;
+}
+
+// Every balloon of the story, drawn as the game lays it out on the built
+// balloon (mirrored at the left), with a long name and the wrap of either
+// letter spacing: the words and the prompt stand inside the balloon's body,
+// clear of its rim, and the widest of them leave the same margin on every
+// side, whichever way the balloon faces.
+TEST(BuiltStory, BalloonsHoldTheirWordsWithAnEvenMargin)
+{
+    qvdata::TMedia media(qvdatatest::GameDir());
+    TGfxNativeFont* font = media.Fonts.Font(qv::names::StoryFont);
+    ASSERT_NE(font, nullptr);
+    const qvdata::TPixels balloon = qvdata::TPixels::LoadPng(qvdatatest::GameDir() / "images" / "baloon.png");
+    ASSERT_EQ(balloon.Width(), qvdata::BalloonPictureWidth);
+    std::vector<std::string> scenes(qv::names::LevelStories.begin(), qv::names::LevelStories.end());
+    scenes.push_back(qv::names::EndingDialog);
+    for (const char* tip : qv::names::TipDialogs) scenes.push_back(tip);
+    for (const bool mirrored : {false, true}) {
+        SCOPED_TRACE(mirrored ? "mirrored" : "as painted");
+        // The body: the picture as drawn, where it is solid along the first
+        // line (the tail hangs lower) and down the middle.
+        qvdata::TPixels drawn(balloon.Width(), balloon.Height());
+        {
+            qvdata::TPainter c(drawn);
+            if (mirrored) {
+                cairo_translate(c, balloon.Width(), 0);
+                cairo_scale(c, -1, 1);
+            }
+            cairo_set_source_surface(c, balloon.Surface(), 0, 0);
+            cairo_paint(c);
+        }
+        TBox body;
+        for (int x = 0; x < drawn.Width(); ++x)
+            if (drawn.AlphaAt(x, 12) >= 250) body.Left = std::min(body.Left, x), body.Right = std::max(body.Right, x + 1);
+        for (int y = 0; y < drawn.Height(); ++y)
+            if (drawn.AlphaAt((body.Left + body.Right) / 2, y) >= 250) body.Top = std::min(body.Top, y), body.Bottom = y + 1;
+        TBox widest;
+        for (const std::string& name : scenes) {
+            const auto file = qv::ResolvePath(qvdatatest::GameDir(), std::string(qv::names::DialogFolder) + name);
+            ASSERT_TRUE(file) << name;
+            for (const TDialogs& b : qv::LoadDialogFile(*file).Balloons)
+                for (const int spacing : {0, -1}) {
+                    font->Spacing = spacing;
+                    const qv::TBalloonLines lines = qv::WrapBalloonText(
+                        qv::PutPlayerName(b.Text, "WWWWWWWW"), [&](std::string_view t) { return font->TextWidth(t); });
+                    qvdata::TPixels ink(drawn.Width(), drawn.Height());
+                    qvdata::TCairoCanvas canvas(ink);
+                    font->Canvas = &canvas;
+                    font->Spacing = -1;
+                    for (int i = 1; i <= qv::BalloonLineCount; ++i) {
+                        const auto [x, y] = qvdata::BalloonLineAt(mirrored, i);
+                        font->TextOut(lines.Lines[static_cast<size_t>(i)], x, y, 0xFFFFFFFFu, 0xFFFFFFFFu);
+                    }
+                    const auto [x, y] = qvdata::BalloonPromptAt(mirrored);
+                    font->TextOut(LoadResString(65281), x, y, 0xFFFFFFFFu, 0xFFFFFFFFu);
+                    font->Canvas = nullptr;
+                    const TBox words = Filled(ink, 40);
+                    EXPECT_TRUE(words.Left >= body.Left + 4 && words.Top >= body.Top + 4 && words.Right <= body.Right - 4 &&
+                                words.Bottom <= body.Bottom - 4)
+                        << name << ": \"" << lines.Lines[0] << "\" runs onto the rim";
+                    widest = {std::min(widest.Left, words.Left), std::min(widest.Top, words.Top),
+                              std::max(widest.Right, words.Right), std::max(widest.Bottom, words.Bottom)};
+                }
+        }
+        const int margins[] = {widest.Left - body.Left, widest.Top - body.Top, body.Right - widest.Right,
+                               body.Bottom - widest.Bottom};
+        const auto [least, most] = std::minmax_element(std::begin(margins), std::end(margins));
+        EXPECT_LE(*most - *least, 2) << "margins left " << margins[0] << ", top " << margins[1] << ", right " << margins[2]
+                                     << ", bottom " << margins[3];
     }
 }
 

@@ -1,7 +1,8 @@
 // The installed game: "cmake --install" into a fresh prefix lays out the
-// program, its data, the desktop entry and the icons as Linux games do, and
-// the program started from there runs on a read-only data folder and writes
-// nowhere but the user data folder.
+// program, its data, the desktop entry, the icons and the metainfo as Linux
+// games do, the desktop's own validators accept the entry and the metainfo,
+// and the program started from there runs on a read-only data folder and
+// writes nowhere but the user data folder.
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +148,32 @@ TEST(Install, TheInstalledGameRunsOnReadOnlyDataAndWritesOnlyItsUserFolder)
         const std::string edge = std::to_string(size);
         const fs::path icon = prefix / "share" / "icons" / "hicolor" / (edge + "x" + edge) / "apps" / "quorvale.png";
         EXPECT_EQ(PngSize(icon), std::make_pair(size, size)) << icon;
+    }
+
+    // A software centre's entry: it launches the desktop entry installed
+    // beside it, with the crest, and shows two of the reference pictures.
+    const fs::path metainfo = prefix / "share" / "metainfo" / "org.quorvale.Quorvale.metainfo.xml";
+    const std::string meta = ReadText(metainfo);
+    for (const char* element : {"<id>org.quorvale.Quorvale</id>", "<name>Quorvale</name>", "<summary>", "<description>",
+                                "<launchable type=\"desktop-id\">quorvale.desktop</launchable>",
+                                "<icon type=\"stock\">quorvale</icon>", "<content_rating type=\"oars-1.1\""})
+        EXPECT_NE(meta.find(element), std::string::npos) << metainfo << " lacks " << element;
+    int shots = 0;
+    for (size_t at = meta.find("<image>"); at != std::string::npos; at = meta.find("<image>", at + 1)) {
+        const std::string url = meta.substr(at + 7, meta.find("</image>", at) - at - 7);
+        EXPECT_TRUE(fs::is_regular_file(qvtest::TestDataDir() / "game" / fs::path(url).filename()))
+            << url << " is not one of the reference pictures";
+        ++shots;
+    }
+    EXPECT_EQ(shots, 2) << "screenshots in " << metainfo;
+    // Both read as the desktop's own tools read them, offline.
+    for (const std::string& check :
+         {"desktop-file-validate " + (prefix / "share" / "applications" / "quorvale.desktop").string(),
+          "appstreamcli validate --no-net " + metainfo.string()}) {
+        const fs::path said = logs.Path() / "validate.txt";
+        const int status = std::system((check + " >" + said.string() + " 2>&1").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << check << " (scripts/setup.sh installs it) says:\n" << ReadText(said);
     }
 
     // A player's home with nothing in it yet, the data only to be read.

@@ -9,6 +9,7 @@
 #include "DataScenes.h"
 
 #include "game/rooms/RoomNames.h"
+#include "game/screens/uMap.h"
 #include "game/shell/HandlerNames.h"
 #include "platform/Random.h"
 
@@ -138,7 +139,6 @@ TMapRoomArt ReadRoom(const TSource& src, const json& j)
         src.Fail("room \"" + id + "\": its shapes start at (" + std::to_string(r.Left) + ", " + std::to_string(r.Top) +
                  "), but the map draws its picture with its top left at (" + std::to_string(r.Row->X) + ", " +
                  std::to_string(r.Row->Y) + ")");
-    if (r.Right > 800 || r.Bottom > 600) src.Fail("room \"" + id + "\" reaches off the screen");
     if (at[0] < r.Left || at[0] >= r.Right || at[1] < r.Top || at[1] >= r.Bottom)
         src.Fail("room \"" + id + "\": its icon lies outside its picture");
     return r;
@@ -351,25 +351,28 @@ TPixels PaintRoomPicture(const TMapRoomArt& r, const TPixels& icon, const TPalet
     return lit;
 }
 
-TPixels PaintNameBar(const TPalette& pal, int w, int h)
+// The map stretches the bar from 10 pixels left of a room's anchor; the
+// ribbon keeps Inset clear pixels at either end, so a room at the screen's
+// left edge still shows its notched end, and it stays centred on the title.
+TPixels PaintNameBar(const TPalette& pal, int w, int h, int inset)
 {
     TPixels px(w, h);
     TPainter c(px);
     // A ribbon with notched ends, dark enough for white words at half strength.
-    const double notch = h * 0.35;
-    cairo_move_to(c, 0, 1);
-    cairo_line_to(c, w, 1);
-    cairo_line_to(c, w - notch, h / 2.0);
-    cairo_line_to(c, w, h - 1);
-    cairo_line_to(c, 0, h - 1);
-    cairo_line_to(c, notch, h / 2.0);
+    const double l = inset, r = w - inset, notch = h * 0.3;
+    cairo_move_to(c, l, 1);
+    cairo_line_to(c, r, 1);
+    cairo_line_to(c, r - notch, h / 2.0);
+    cairo_line_to(c, r, h - 1);
+    cairo_line_to(c, l, h - 1);
+    cairo_line_to(c, l + notch, h / 2.0);
     cairo_close_path(c);
     VerticalGradient(c, 0, h, pal["night_deep"].Scaled(0.6), pal["night_deep"].Mix(pal["ink"], 0.5));
     cairo_fill(c);
-    cairo_move_to(c, notch + 2, 3.5);
-    cairo_line_to(c, w - notch - 2, 3.5);
-    cairo_move_to(c, notch + 2, h - 3.5);
-    cairo_line_to(c, w - notch - 2, h - 3.5);
+    cairo_move_to(c, l + notch + 2, 3.5);
+    cairo_line_to(c, r - notch - 2, 3.5);
+    cairo_move_to(c, l + notch + 2, h - 3.5);
+    cairo_line_to(c, r - notch - 2, h - 3.5);
     SetColour(c, pal["gold"]);
     cairo_set_line_width(c, 1.5);
     cairo_stroke(c);
@@ -589,11 +592,61 @@ void CheckLevels(const TSource& src, const std::vector<TMapRoomArt>& rooms, cons
     }
 }
 
+// The painted pixels of a picture: from (Left, Top) up to (Right, Bottom);
+// all zero when nothing is painted.
+struct TInk {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+TInk InkOf(const TPixels& px)
+{
+    TInk ink{px.Width(), px.Height(), 0, 0};
+    for (int y = 0; y < px.Height(); ++y)
+        for (int x = 0; x < px.Width(); ++x)
+            if (px.AlphaAt(x, y) > 0)
+                ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1), std::max(ink.Bottom, y + 1)};
+    return ink.Right > 0 ? ink : TInk{};
+}
+
+// Every room's card, its picture with the name bar and the count the map
+// draws over it, stands whole on the screen wherever its row puts it.
+void CheckCards(const TSource& src, const std::vector<TMapRoomArt>& rooms, const std::vector<TSheetCell>& pictures,
+                const TPixels& nameBar, const TPixels& numberBar)
+{
+    // As the map draws them from a room's anchor: the bar stretched to
+    // 170 x 27 at (-10, +60), the count's seal as it is at (+50, +10).
+    const TInk bar = InkOf(nameBar), seal = InkOf(numberBar);
+    const double sx = 170.0 / nameBar.Width(), sy = 27.0 / nameBar.Height();
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        const n::TMapRoom& row = *rooms[i].Row;
+        int32_t dx = 0, dy = 0;
+        qv::NameBarOffset(row.Title, dx, dy);
+        const int ax = row.X + dx, ay = row.Y + dy;
+        const TInk card = InkOf(pictures[i].Pixels);
+        const struct {
+            const char* What;
+            double Left, Top, Right, Bottom;
+        } parts[] = {
+            {"picture", row.X + card.Left + 0.0, row.Y + card.Top + 0.0, row.X + card.Right + 0.0, row.Y + card.Bottom + 0.0},
+            {"name bar", ax - 10 + bar.Left * sx, ay + 60 + bar.Top * sy, ax - 10 + bar.Right * sx, ay + 60 + bar.Bottom * sy},
+            {"count", ax + 50.0 + seal.Left, ay + 10.0 + seal.Top, ax + 50.0 + seal.Right, ay + 10.0 + seal.Bottom},
+        };
+        for (const auto& p : parts) {
+            const auto l = std::floor(p.Left), t = std::floor(p.Top), r = std::ceil(p.Right), b = std::ceil(p.Bottom);
+            if (l < 0 || t < 0 || r > 800 || b > 600)
+                src.Fail(std::string("room \"") + row.RoomId + "\": its " + p.What + " stands off the 800 x 600 screen, at x " +
+                         std::to_string(static_cast<int>(l)) + " to " + std::to_string(static_cast<int>(r)) + ", y " +
+                         std::to_string(static_cast<int>(t)) + " to " + std::to_string(static_cast<int>(b)));
+        }
+    }
+}
+
 } // namespace
 
 TArtSource PaintMap(const TSource& src, const json& j, const TPalette& pal)
 {
-    src.Only(j, {"background", "sheet", "patterns", "gap", "icon_size", "name_bar", "number_bar", "rooms"}, "the map");
+    src.Only(j, {"background", "sheet", "patterns", "gap", "icon_size", "name_bar", "name_bar_inset", "number_bar", "rooms"},
+             "the map");
     std::vector<TMapRoomArt> rooms;
     std::set<std::string> seen;
     for (const json& room : src.Get(j, "rooms")) {
@@ -630,8 +683,11 @@ TArtSource PaintMap(const TSource& src, const json& j, const TPalette& pal)
     };
     const auto [nw, nh] = size("name_bar");
     const auto [cw, ch] = size("number_bar");
-    cells.push_back({n::NameBar, PaintNameBar(pal, nw, nh)});
+    const int inset = src.Int(j, "name_bar_inset", 0);
+    if (inset < 0 || inset * 4 > nw) src.Fail("\"name_bar_inset\" must be 0 to a quarter of the bar's width");
+    cells.push_back({n::NameBar, PaintNameBar(pal, nw, nh, inset)});
     cells.push_back({n::NumberBar, PaintNumberBar(pal, cw, ch)});
+    CheckCards(src, rooms, cells, cells[cells.size() - 2].Pixels, cells.back().Pixels);
     art.Sheets.push_back({src.Str(j, "sheet"), src.Str(j, "patterns"), PackSheet(cells, src.Int(j, "gap", 2), 1024)});
     return art;
 }

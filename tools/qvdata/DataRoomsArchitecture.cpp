@@ -397,7 +397,7 @@ void PaintWindow(TScene& s)
             const json& q = s.Src.Get(*s.Element, "shaft");
             TLight l;
             l.Strength = s.Num("shaft_strength", 0.35);
-            l.Glow = 0.1;
+            l.Glow = s.Num("shaft_glow", 0.22);
             l.Colour = {0.65, 0.75, 1, 1};
             l.Shaft = {{x, y + h * 0.3}, {x + w, y + h * 0.3}};
             if (!q.is_array() || q.size() != 2) s.Fail("\"shaft\" must give the two far corners [[x, y], [x, y]]");

@@ -87,43 +87,94 @@ void AddFalloff(cairo_pattern_t* g, const TColour& c, double strength)
                                           c.A * strength * FalloffStops[i]);
 }
 
-bool InsideQuad(const std::vector<std::pair<double, double>>& q, double x, double y)
+double Smooth(double edge0, double edge1, double v)
 {
-    bool in = false;
-    for (size_t i = 0, j = q.size() - 1; i < q.size(); j = i++) {
-        const auto& [xi, yi] = q[i];
-        const auto& [xj, yj] = q[j];
-        if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+    const double t = std::clamp((v - edge0) / (edge1 - edge0), 0.0, 1.0);
+    return t * t * (3 - 2 * t);
+}
+
+// Where a point lies in a shaft's quadrangle: U across it (0 at its left
+// side, 1 at its right), T along it (0 at the window, 1 at the far edge);
+// false outside. The corners go near left, near right, far right, far left.
+bool ShaftPlace(const TLight& l, double x, double y, double& u, double& t)
+{
+    const auto& q = l.Shaft;
+    const double ex = q[1].first - q[0].first, ey = q[1].second - q[0].second;
+    const double fx = q[3].first - q[0].first, fy = q[3].second - q[0].second;
+    const double gx = q[0].first - q[1].first + q[2].first - q[3].first;
+    const double gy = q[0].second - q[1].second + q[2].second - q[3].second;
+    const double hx = x - q[0].first, hy = y - q[0].second;
+    auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+    const double k2 = cross(gx, gy, fx, fy), k1 = cross(ex, ey, fx, fy) + cross(hx, hy, gx, gy), k0 = cross(hx, hy, ex, ey);
+    auto across = [&](double along) {
+        const double dx = ex + gx * along, dy = ey + gy * along;
+        return std::abs(dx) >= std::abs(dy) ? (hx - fx * along) / dx : (hy - fy * along) / dy;
+    };
+    auto inside = [](double v) { return v >= 0 && v <= 1; };
+    if (std::abs(k2) < 1e-9) {
+        if (std::abs(k1) < 1e-12) return false;
+        t = -k0 / k1;
+        u = across(t);
+        return inside(t) && inside(u);
     }
-    return in;
+    const double disc = k1 * k1 - 4 * k0 * k2;
+    if (disc < 0) return false;
+    for (const double root : {(-k1 - std::sqrt(disc)) / (2 * k2), (-k1 + std::sqrt(disc)) / (2 * k2)}) {
+        t = root;
+        u = across(t);
+        if (inside(t) && inside(u)) return true;
+    }
+    return false;
 }
 
-void ShaftPath(cairo_t* c, const TLight& l)
+// How much of a shaft's light reaches a point, 0..1: it grows out of the
+// glass, fades on towards the far edge, where it lies on the floor as a soft
+// pool, and its sides blur more the further they are from the window, as
+// light from an opening does.
+double ShaftShape(const TLight& l, double x, double y)
 {
-    cairo_move_to(c, l.Shaft[0].first, l.Shaft[0].second);
-    for (size_t i = 1; i < l.Shaft.size(); ++i) cairo_line_to(c, l.Shaft[i].first, l.Shaft[i].second);
-    cairo_close_path(c);
+    const auto& q = l.Shaft;
+    const double reach = std::hypot((q[2].first + q[3].first - q[0].first - q[1].first) / 2,
+                                    (q[2].second + q[3].second - q[0].second - q[1].second) / 2);
+    // The pool: an ellipse across the far end of the shaft.
+    const double farW = std::hypot(q[2].first - q[3].first, q[2].second - q[3].second);
+    const double px = (q[2].first + q[3].first) / 2, py = (q[2].second + q[3].second) / 2 - reach * 0.06;
+    const double rx = farW * 0.62, ry = std::max(6.0, farW * 0.2);
+    const double pool = 0.45 * (1 - Smooth(0, 1, std::hypot((x - px) / rx, (y - py) / ry)));
+    double u = 0, t = 0;
+    if (!ShaftPlace(l, x, y, u, t)) return pool;
+    auto lerp = [t](const std::pair<double, double>& a, const std::pair<double, double>& b) {
+        return std::pair{a.first + (b.first - a.first) * t, a.second + (b.second - a.second) * t};
+    };
+    const auto left = lerp(q[0], q[3]), right = lerp(q[1], q[2]);
+    const double width = std::max(1.0, std::hypot(right.first - left.first, right.second - left.second));
+    const double blur = std::min(0.5, (10 + 0.12 * reach * t) / width);
+    const double sides = Smooth(0, blur, u) * Smooth(0, blur, 1 - u);
+    const double along = (1 - 0.6 * t) * Smooth(0, 0.12, t) * (1 - Smooth(0.8, 1, t));
+    return std::max(pool, sides * along);
 }
 
-// A shaft fades from its first edge (the window) to its far edge.
-cairo_pattern_t* ShaftGradient(const TLight& l, const TColour& c, double strength)
+// A shaft's shape as the alpha of a picture of the whole room, to mask with.
+TPixels ShaftMask(const TLight& l, int width, int height)
 {
-    const double x0 = (l.Shaft[0].first + l.Shaft[1].first) / 2, y0 = (l.Shaft[0].second + l.Shaft[1].second) / 2;
-    const double x1 = (l.Shaft[2].first + l.Shaft[3].first) / 2, y1 = (l.Shaft[2].second + l.Shaft[3].second) / 2;
-    cairo_pattern_t* g = cairo_pattern_create_linear(x0, y0, x1, y1);
-    cairo_pattern_add_color_stop_rgba(g, 0, c.R, c.G, c.B, c.A * strength);
-    cairo_pattern_add_color_stop_rgba(g, 1, c.R, c.G, c.B, c.A * strength * 0.25);
-    return g;
-}
-
-double ShaftAt(const TLight& l, double x, double y)
-{
-    if (!InsideQuad(l.Shaft, x, y)) return 0;
-    const double x0 = (l.Shaft[0].first + l.Shaft[1].first) / 2, y0 = (l.Shaft[0].second + l.Shaft[1].second) / 2;
-    const double x1 = (l.Shaft[2].first + l.Shaft[3].first) / 2, y1 = (l.Shaft[2].second + l.Shaft[3].second) / 2;
-    const double dx = x1 - x0, dy = y1 - y0, len2 = dx * dx + dy * dy;
-    const double t = len2 > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / len2, 0.0, 1.0) : 0;
-    return l.Strength * (1 - 0.75 * t);
+    TPixels mask(width, height);
+    double l0 = width, t0 = height, r0 = 0, b0 = 0;
+    for (const auto& [px, py] : l.Shaft) l0 = std::min(l0, px), t0 = std::min(t0, py), r0 = std::max(r0, px), b0 = std::max(b0, py);
+    // Room for the pool beyond the far corners.
+    const double spill = std::hypot(l.Shaft[2].first - l.Shaft[3].first, l.Shaft[2].second - l.Shaft[3].second) * 0.62;
+    l0 -= spill, t0 -= spill, r0 += spill, b0 += spill;
+    cairo_surface_flush(mask.Surface());
+    unsigned char* data = cairo_image_surface_get_data(mask.Surface());
+    const int stride = cairo_image_surface_get_stride(mask.Surface());
+    for (int y = std::max(0, static_cast<int>(t0)); y < std::min(height, static_cast<int>(std::ceil(b0)) + 1); ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + y * stride);
+        for (int x = std::max(0, static_cast<int>(l0)); x < std::min(width, static_cast<int>(std::ceil(r0)) + 1); ++x) {
+            const auto a = static_cast<uint32_t>(std::lround(ShaftShape(l, x + 0.5, y + 0.5) * 255));
+            row[x] = a << 24;
+        }
+    }
+    cairo_surface_mark_dirty(mask.Surface());
+    return mask;
 }
 
 } // namespace
@@ -132,7 +183,7 @@ double TScene::DarknessAt(double x, double y) const
 {
     double a = 1 - Ambient;
     for (const TLight& l : Lights) {
-        const double lit = l.Shaft.empty() ? l.Strength * Falloff(std::hypot(x - l.X, y - l.Y) / l.R) : ShaftAt(l, x, y);
+        const double lit = l.Strength * (l.Shaft.empty() ? Falloff(std::hypot(x - l.X, y - l.Y) / l.R) : ShaftShape(l, x, y));
         a *= 1 - std::clamp(lit, 0.0, 1.0);
     }
     return a;
@@ -140,6 +191,9 @@ double TScene::DarknessAt(double x, double y) const
 
 void TScene::FinishLighting()
 {
+    std::vector<TPixels> shafts;
+    for (const TLight& l : Lights)
+        shafts.push_back(l.Shaft.empty() ? TPixels() : ShaftMask(l, Pixels.Width(), Pixels.Height()));
     // The darkness, with the lights cut out of it.
     TPixels dark(Pixels.Width(), Pixels.Height());
     {
@@ -147,7 +201,8 @@ void TScene::FinishLighting()
         SetColour(d, Night.WithAlpha(1 - Ambient));
         cairo_paint(d);
         cairo_set_operator(d, CAIRO_OPERATOR_DEST_OUT);
-        for (const TLight& l : Lights) {
+        for (size_t i = 0; i < Lights.size(); ++i) {
+            const TLight& l = Lights[i];
             if (l.Shaft.empty()) {
                 cairo_pattern_t* g = cairo_pattern_create_radial(l.X, l.Y, 0, l.X, l.Y, l.R);
                 AddFalloff(g, {0, 0, 0, 1}, std::min(1.0, l.Strength));
@@ -157,11 +212,8 @@ void TScene::FinishLighting()
                 cairo_rectangle(d, l.X - l.R, l.Y - l.R, 2 * l.R, 2 * l.R);
                 cairo_fill(d);
             } else {
-                cairo_pattern_t* g = ShaftGradient(l, {0, 0, 0, 1}, std::min(1.0, l.Strength));
-                cairo_set_source(d, g);
-                cairo_pattern_destroy(g);
-                ShaftPath(d, l);
-                cairo_fill(d);
+                SetColour(d, {0, 0, 0, std::min(1.0, l.Strength)});
+                cairo_mask_surface(d, shafts[i].Surface(), 0, 0);
             }
         }
     }
@@ -170,7 +222,8 @@ void TScene::FinishLighting()
     // The glows, added.
     cairo_save(C);
     cairo_set_operator(C, CAIRO_OPERATOR_ADD);
-    for (const TLight& l : Lights) {
+    for (size_t i = 0; i < Lights.size(); ++i) {
+        const TLight& l = Lights[i];
         if (l.Glow <= 0) continue;
         if (l.Shaft.empty()) {
             cairo_pattern_t* g = cairo_pattern_create_radial(l.X, l.Y, 0, l.X, l.Y, l.R * 0.8);
@@ -180,11 +233,8 @@ void TScene::FinishLighting()
             cairo_rectangle(C, l.X - l.R, l.Y - l.R, 2 * l.R, 2 * l.R);
             cairo_fill(C);
         } else {
-            cairo_pattern_t* g = ShaftGradient(l, l.Colour, l.Glow);
-            cairo_set_source(C, g);
-            cairo_pattern_destroy(g);
-            ShaftPath(C, l);
-            cairo_fill(C);
+            SetColour(C, l.Colour.WithAlpha(l.Colour.A * l.Glow));
+            cairo_mask_surface(C, shafts[i].Surface(), 0, 0);
         }
     }
     cairo_restore(C);

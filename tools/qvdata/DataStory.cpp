@@ -3,6 +3,7 @@
 #include "DataStory.h"
 
 #include "DataGlyphs.h"
+#include "DataStoryArt.h"
 
 #include "engine/MediaFonts.h"
 #include "engine/MediaImages.h"
@@ -32,8 +33,8 @@ namespace {
 constexpr int ScreenW = 800, ScreenH = 600;
 // The longest name a player can type: nine letters or digits.
 constexpr int NameLength = 9;
-// "Click to Continue" starts 125 pixels right of the lines, over the fifth.
-constexpr float FifthLineRoom = 120.0f;
+// "Click to Continue" starts right of the lines' start, over the fifth.
+constexpr float FifthLineRoom = BalloonPromptRight - 5.0f;
 constexpr float Tick = 1.0f / 60.0f;
 
 std::string ReadText(const fs::path& file)
@@ -135,7 +136,7 @@ TCast ReadCast(const fs::path& file, const TLayoutNames& names)
             s.FaceH = p->Height;
             s.Side = src.Str(who, "side");
             if (s.Side != "left" && s.Side != "right") src.Fail("speaker \"" + name + "\": \"side\" is left or right");
-            if (s.FaceW + qv::names::BalloonWidth - cast.Overlap > ScreenW || s.FaceH > ScreenH)
+            if (s.FaceW + BalloonPictureWidth - cast.Overlap > ScreenW || s.FaceH > ScreenH)
                 src.Fail("speaker \"" + name + "\": a face and its balloon must fit the screen side by side");
             cast.Speakers[name] = s;
         }
@@ -179,7 +180,8 @@ TDialogFile Stage(const TSource& src, const std::vector<TScriptLine>& lines, con
         }
         TDialogs b;
         b.Text = line.Text;
-        b.X = left ? s.FaceW - cast.Overlap : ScreenW - s.FaceW - qv::names::BalloonWidth + cast.Overlap;
+        // The tail's tip lies Overlap pixels over the face.
+        b.X = left ? s.FaceW - cast.Overlap : ScreenW - s.FaceW - BalloonPictureWidth + cast.Overlap;
         b.Y = cast.BalloonTop;
         b.Blue = b.Green = b.Red = 1.0f;
         b.Facing = left ? 0 : 1;

@@ -3,6 +3,9 @@
 
 #include "DataPaint.h"
 
+#include "platform/Random.h"
+
+#include <cmath>
 #include <future>
 #include <set>
 
@@ -91,6 +94,84 @@ TArtSource PaintExam(const fs::path& file, const TPalette& pal)
 }
 
 } // namespace
+
+// A speech balloon round the text box the game fills: its letters stand 4 to
+// 18 pixels below a line's top (the prompt's 4 to 16), so the box's ink
+// starts 6 pixels in from the picture's top-left, which is therefore the
+// margin kept on every side. The tail points right and down, at the face.
+TPixels PaintBalloon(const TSource& src, const json& cell, const TPalette& pal)
+{
+    src.Only(cell, {"name", "height"}, "the balloon");
+    const double margin = BalloonLineTop + 4;
+    const double right = BalloonLineLeft + BalloonLineWidth + BalloonLineOverhang + margin;
+    const double bottom = BalloonPromptTop + 16 + margin;
+    const int w = BalloonPictureWidth, h = src.Int(cell, "height");
+    if (h < bottom + 4 || h > 160) src.Fail("the balloon is " + std::to_string(static_cast<int>(bottom) + 4) +
+                                            " to 160 pixels high: its text and its shadow below");
+    TPixels px(w, h);
+    TPainter c(px);
+    const double edge = 0.8, r = 5; // the gold line's middle, inside the body's bounds
+    auto shape = [&] {
+        const double l = edge, t = edge, rr = right - edge, b = bottom - edge;
+        cairo_new_path(c);
+        cairo_move_to(c, l + r, t);
+        cairo_line_to(c, rr - r, t);
+        cairo_arc(c, rr - r, t + r, r, -Pi / 2, 0);
+        cairo_line_to(c, rr, 64);
+        cairo_curve_to(c, rr + 8, 84, rr + 16, 100, w - 2.0, 117);
+        cairo_curve_to(c, rr + 8, 113, rr, 109, rr - 12, b);
+        cairo_line_to(c, l + r, b);
+        cairo_arc(c, l + r, b - r, r, Pi / 2, Pi);
+        cairo_line_to(c, l, t + r);
+        cairo_arc(c, l + r, t + r, r, Pi, 3 * Pi / 2);
+        cairo_close_path(c);
+    };
+    // A drop shadow, then deep-toned parchment so the white words read on it.
+    cairo_save(c);
+    cairo_translate(c, 2, 3);
+    shape();
+    SetColour(c, TColour{0, 0, 0, 0.35});
+    cairo_fill(c);
+    cairo_restore(c);
+    shape();
+    cairo_save(c);
+    cairo_clip(c);
+    cairo_pattern_t* g = cairo_pattern_create_radial(right * 0.45, bottom * 0.4, 20, right * 0.5, bottom * 0.5, right * 0.6);
+    cairo_pattern_add_color_stop_rgb(g, 0, 0.42, 0.29, 0.18);
+    cairo_pattern_add_color_stop_rgb(g, 0.7, 0.33, 0.22, 0.13);
+    cairo_pattern_add_color_stop_rgb(g, 1, 0.22, 0.14, 0.08);
+    cairo_set_source(c, g);
+    cairo_pattern_destroy(g);
+    cairo_paint(c);
+    qv::TRandom rnd(428);
+    // Fibres and a few faint stains of age.
+    cairo_set_line_width(c, 1);
+    for (int i = 0; i < 380; ++i) {
+        const double fx = rnd.RandomFloat() * w, fy = rnd.RandomFloat() * h;
+        const double len = 3 + rnd.RandomFloat() * 12, a = (rnd.RandomFloat() - 0.5) * 0.6;
+        SetColour(c, pal["parchment_light"].WithAlpha(0.03 + rnd.RandomFloat() * 0.05));
+        cairo_move_to(c, fx, fy);
+        cairo_line_to(c, fx + std::cos(a) * len, fy + std::sin(a) * len);
+        cairo_stroke(c);
+    }
+    for (int i = 0; i < 6; ++i)
+        SoftGlow(c, rnd.RandomFloat() * right, rnd.RandomFloat() * bottom, 20 + rnd.RandomFloat() * 30, TColour{0.1, 0.05, 0.02, 0.12});
+    // The worn rim darkens only the outer pixels, clear of the words.
+    shape();
+    SetColour(c, pal["parchment_dark"].WithAlpha(0.35));
+    cairo_set_line_width(c, 5);
+    cairo_stroke(c);
+    cairo_restore(c);
+    shape();
+    SetColour(c, pal["gold"]);
+    cairo_set_line_width(c, 1.6);
+    cairo_stroke(c);
+    // A sparkle where the tail leaves the body, away from the words.
+    SetColour(c, pal["gold_light"]);
+    Sparkle(c, right + 6, 84, 4);
+    cairo_fill(c);
+    return px;
+}
 
 std::vector<TArtSource> PaintScreenArt(const fs::path& content, const TPalette& pal)
 {

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The pictures and paths of the story dialogs, the exam screen and the
@@ -35,6 +36,33 @@ struct TArtSource {
     std::vector<TArtPicture> Pictures;
     std::vector<TArtPath> Paths;
 };
+
+// How the game lays out a balloon's text from the picture's top-left: lines
+// 23 pixels apart from (6, 2), from (35, 2) when the balloon is mirrored,
+// each at most 360 pixels long, and "Click to Continue" 125 pixels right of
+// the lines at 105.
+inline constexpr int BalloonLineLeft = 6;
+inline constexpr int BalloonMirroredLineLeft = 35;
+inline constexpr int BalloonLineTop = 2;
+inline constexpr int BalloonLineStep = 23;
+inline constexpr int BalloonLineWidth = 360;
+inline constexpr int BalloonPromptRight = 125; // from the lines' left
+inline constexpr int BalloonPromptTop = 105;
+// The top-left of line 1 to 5 of a balloon's text, and of its prompt.
+inline std::pair<int, int> BalloonLineAt(bool mirrored, int line)
+{
+    return {mirrored ? BalloonMirroredLineLeft : BalloonLineLeft, BalloonLineTop + BalloonLineStep * (line - 1)};
+}
+inline std::pair<int, int> BalloonPromptAt(bool mirrored)
+{
+    return {BalloonLineAt(mirrored, 1).first + BalloonPromptRight, BalloonPromptTop};
+}
+// A line's last letter may reach this far past its 360 pixels.
+inline constexpr int BalloonLineOverhang = 2;
+// A picture this wide flips onto itself: a mirrored balloon's lines fall
+// where the others' do, so one body fits both with the tail beside it.
+inline constexpr int BalloonPictureWidth =
+    BalloonMirroredLineLeft + BalloonLineWidth + BalloonLineOverhang + BalloonLineLeft;
 
 // faces.json, exam.json and calendar.json, in that order.
 std::vector<TArtSource> PaintScreenArt(const fs::path& content, const TPalette& pal);

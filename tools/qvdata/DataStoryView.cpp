@@ -3,6 +3,7 @@
 // scenes and fonts, with the game's own texts and word wrap, for the contact
 // sheet.
 #include "DataStory.h"
+#include "DataStoryArt.h"
 
 #include "DataPaint.h"
 
@@ -175,9 +176,12 @@ void Scene(cairo_t* c, TBuilt& built, const TDialogFile& scene, size_t balloon, 
     const qv::TBalloonLines lines = qv::WrapBalloonText(qv::PutPlayerName(b.Text, player), [&](std::string_view s) {
         return Width(built, n::StoryFont, std::string(s));
     });
-    const double d = mirrored ? 35 : 6;
-    for (int i = 1; i <= 5; ++i) Text(c, built, n::StoryFont, lines.Lines[static_cast<size_t>(i)], std::round(b.X + d), std::round(b.Y + 2 + 23 * (i - 1)), White);
-    Text(c, built, n::StoryFont, LoadResString(65281), std::round(b.X + 160 - (35 - d)), std::round(b.Y + 105), White);
+    for (int i = 1; i <= 5; ++i) {
+        const auto [x, y] = BalloonLineAt(mirrored, i);
+        Text(c, built, n::StoryFont, lines.Lines[static_cast<size_t>(i)], std::round(b.X + x), std::round(b.Y + y), White);
+    }
+    const auto [x, y] = BalloonPromptAt(mirrored);
+    Text(c, built, n::StoryFont, LoadResString(65281), std::round(b.X + x), std::round(b.Y + y), White);
 }
 
 TPixels StoryView(TBuilt& built, const char* dialog, size_t balloon, const char* background)
