@@ -188,7 +188,7 @@ qv::TPixels TGameHarness::DrawFrame()
 std::filesystem::path TGameHarness::SaveFrame(const std::string& name)
 {
     const std::filesystem::path file = OutputFolder() / (name + ".png");
-    qv::SavePng(file, LastFrame());
+    qv::SavePng(file, Opaque(LastFrame())); // as the screen shows it
     return file;
 }
 

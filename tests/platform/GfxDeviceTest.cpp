@@ -37,6 +37,47 @@ TEST(GfxLetterbox, FitsThePictureWithItsShapeKept)
     EXPECT_EQ(y, 300);
 }
 
+TEST(GfxLetterbox, WindowPointsMapToThePictureOrOutsideIt)
+{
+    // The window sizes a desktop gives: the game's own, larger screens, a
+    // tiling manager's odd size and a portrait one. A press at a control's
+    // middle as drawn lands on it; a press on a bar lands outside the screen.
+    struct Case {
+        int32_t W, H;
+        float Scale, OffsetX, OffsetY;
+        int32_t BarX, BarY; // a window point on a bar; -1 where there is none
+    };
+    const Case cases[] = {
+        {800, 600, 1.0f, 0, 0, -1, -1},     {1024, 768, 1.28f, 0, 0, -1, -1},  {1920, 1080, 1.8f, 240, 0, 100, 540},
+        {1000, 700, 700.0f / 600, 33.3333f, 0, 10, 350}, {600, 800, 0.75f, 0, 175, 300, 50},
+    };
+    const TIntRect okButton{300, 330, 400, 380}; // a control of the 800 x 600 screen
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.W) + "x" + std::to_string(c.H));
+        const TLetterbox box = qv::FitLetterbox(c.W, c.H, 800, 600);
+        EXPECT_NEAR(box.Scale, c.Scale, 1e-4);
+        EXPECT_NEAR(box.OffsetX, c.OffsetX, 1e-3);
+        EXPECT_NEAR(box.OffsetY, c.OffsetY, 1e-3);
+        TApplication app;
+        app.SetLetterbox(box);
+        // Where the button's middle is drawn in the window.
+        const int32_t wx = static_cast<int32_t>(box.OffsetX + 350.5f * box.Scale);
+        const int32_t wy = static_cast<int32_t>(box.OffsetY + 355.5f * box.Scale);
+        int32_t x = 0, y = 0;
+        app.WindowToLogical(wx, wy, x, y);
+        EXPECT_TRUE(x >= okButton.Left && x < okButton.Right && y >= okButton.Top && y < okButton.Bottom) << x << "," << y;
+        EXPECT_NEAR(x, 350, 1);
+        EXPECT_NEAR(y, 355, 1);
+        if (c.BarX >= 0) {
+            app.WindowToLogical(c.BarX, c.BarY, x, y);
+            EXPECT_TRUE(x < 0 || y < 0 || x >= 800 || y >= 600) << "a bar at " << x << "," << y;
+        }
+        // Outside the window altogether.
+        app.WindowToLogical(-5, c.H + 5, x, y);
+        EXPECT_TRUE(x < 0 || y >= 600) << x << "," << y;
+    }
+}
+
 // Devices set up here by hand; the fixture's device serves the rest.
 class GfxDeviceLifeTest : public ::testing::Test {
 protected:

@@ -54,6 +54,7 @@ TEST(GfxTimer, PassesRunTheTicksDueAfterTheirFrame)
         std::vector<Pass> Passes;
         int32_t MaxFps = 100;
         double Speed = 60.0;
+        double Interval = 0.0; // the display's refresh, where presenting does not wait for it
     };
     const Case cases[] = {
         {"a second runs 32 ticks, not 60, and drops the rest", {{1000, 32}, {1000, 32}, {25, 1}}},
@@ -64,12 +65,16 @@ TEST(GfxTimer, PassesRunTheTicksDueAfterTheirFrame)
         {"no cap", {{1, 0}, {16, 1}}, 0},
         {"a pass that Process did not follow adds nothing to the next", {{25, 0, {}, false}, {25, 1}, {25, 2}}},
         {"30 ticks a second", {{100, 3}, {50, 1}, {50, 2}}, 100, 30.0},
+        {"a frame back sooner than the display refreshes waits out the rest", {{2, 0, {14}}, {2, 1, {14}}}, 4000, 60.0,
+         1.0 / 60},
+        {"frames that the display paces itself are not held", {{16.7, 1}, {16.7, 1}, {33.4, 2}}, 4000, 60.0, 1.0 / 60},
     };
     for (const Case& c : cases) {
         FakeClock clock;
         WiredTimer t(clock);
         t.Timer.MaxFPS = c.MaxFps;
         t.Timer.Speed = c.Speed;
+        t.Timer.FrameInterval = c.Interval;
         t.Timer.SetEnabled(true);
         for (size_t i = 0; i < c.Passes.size(); ++i) {
             const Pass& p = c.Passes[i];

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <map>
 #include <string>
@@ -91,22 +92,20 @@ struct TUser {
     }
 };
 
-// The name typed and the form's OK clicked as drawn, until the profile is there.
+bool Logged(const TGameProcess& game, const std::string& line) { return game.Output().find(line) != std::string::npos; }
+
+// Once the menu has asked for a name: the name typed and the form's OK
+// clicked where it is drawn.
 bool MakeProfile(const TXServer& x, TGameProcess& game, const TUser& user, const std::string& name)
 {
-    const fs::path save = user.Folder / "save" / (name + ".sav");
-    if (!WaitFor([&] { return fs::exists(user.Folder / "QuorvaleSave.cfg"); }, 60s)) return false;
-    for (int attempt = 0; attempt < 40 && game.Alive(); ++attempt) {
-        std::this_thread::sleep_for(2s);
-        const TPoint2 middle = OnScreen(x, {400, 300});
-        x.Xdo("mousemove " + std::to_string(middle.X) + " " + std::to_string(middle.Y) + " type --delay 60 " + name);
-        QuickClick(x, Places().NameOk);
-        if (WaitFor([&] { return fs::exists(save); }, 1s)) return true;
-    }
-    return false;
+    if (!WaitFor([&] { return Logged(game, "to main menu"); }, 90s)) return false;
+    std::this_thread::sleep_for(3s); // the menu fades in and the form pops up
+    const TPoint2 middle = OnScreen(x, {400, 300});
+    x.Xdo("mousemove " + std::to_string(middle.X) + " " + std::to_string(middle.Y) + " type --delay 80 " + name);
+    QuickClick(x, Places().NameOk);
+    return WaitFor([&] { return fs::exists(user.Folder / "save" / (name + ".sav")); }, 10s);
 }
 
-bool Logged(const TGameProcess& game, const std::string& line) { return game.Output().find(line) != std::string::npos; }
 
 } // namespace
 
@@ -207,6 +206,7 @@ TEST(Desktop, TheMenuAtRestLeavesTheProcessorMostlyIdle)
     // frames a second over every core. Paced to the display, a frame is drawn
     // each 1/60 s, which a software rasteriser with a sanitized build still
     // needs about a core for; two would mean frames drawn that nobody sees.
+    std::printf("the menu at rest used %.2f processor cores\n", used / seconds);
     EXPECT_LT(used / seconds, 2.0) << used << " s of processor time in " << seconds << " s";
     EXPECT_TRUE(game.Alive()) << game.Output();
 }
