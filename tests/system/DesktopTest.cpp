@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <csignal>
 #include <map>
+#include <memory>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -106,20 +107,39 @@ bool MakeProfile(const TXServer& x, TGameProcess& game, const TUser& user, const
     return WaitFor([&] { return fs::exists(user.Folder / "save" / (name + ".sav")); }, 10s);
 }
 
+// A fresh install of the game on an X server of Width x Height, a profile
+// made by typing its name and clicking OK.
+class Desktop : public ::testing::Test {
+protected:
+    void Start(int width, int height, bool windowManager = false)
+    {
+        if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << missing << " not installed";
+        Places();
+        X = std::make_unique<TXServer>(width, height, User.Logs, windowManager);
+        ASSERT_TRUE(X->Ready());
+        Game = std::make_unique<TGameProcess>(*X, User.Data, User.Home, User.Logs / "game.txt");
+        ASSERT_TRUE(MakeProfile(*X, *Game, User, "Merlin")) << Game->Output();
+    }
+    void TearDown() override
+    {
+        Game.reset();
+        X.reset();
+    }
+
+    TUser User;
+    std::unique_ptr<TXServer> X;
+    std::unique_ptr<TGameProcess> Game;
+};
 
 } // namespace
 
-TEST(Desktop, FullScreenWithoutAWindowManagerShowsTheWholePictureAndClicksLandWhereDrawn)
+TEST_F(Desktop, FullScreenWithoutAWindowManagerShowsTheWholePictureAndClicksLandWhereDrawn)
 {
-    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << missing << " not installed";
-    Places();
-    TUser user;
-    const TXServer x(1920, 1080, user.Logs);
-    ASSERT_TRUE(x.Ready());
-    TGameProcess game(x, user.Data, user.Home, user.Logs / "game.txt");
-
-    // Typed, then OK pressed where the form draws it on the scaled picture.
-    ASSERT_TRUE(MakeProfile(x, game, user, "Merlin")) << game.Output();
+    // The name typed, then OK pressed where the form draws it on the scaled picture.
+    Start(1920, 1080);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const TXServer& x = *X;
+    TGameProcess& game = *Game;
     std::this_thread::sleep_for(2s);
     const auto screen = x.Grab("desktop-fullscreen-1920");
     ASSERT_TRUE(screen);
@@ -138,16 +158,13 @@ TEST(Desktop, FullScreenWithoutAWindowManagerShowsTheWholePictureAndClicksLandWh
     EXPECT_TRUE(game.Alive()) << game.Output();
 }
 
-TEST(Desktop, PlainClicksReadTheStoryPassTheCalendarAndEnterARoomThenTheWindowManagerClosesIt)
+TEST_F(Desktop, PlainClicksReadTheStoryPassTheCalendarAndEnterARoomThenTheWindowManagerClosesIt)
 {
-    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << missing << " not installed";
-    Places();
-    TUser user;
     // A window manager, where there is one, makes this full screen itself.
-    const TXServer x(1024, 768, user.Logs, true);
-    ASSERT_TRUE(x.Ready());
-    TGameProcess game(x, user.Data, user.Home, user.Logs / "game.txt");
-    ASSERT_TRUE(MakeProfile(x, game, user, "Merlin")) << game.Output();
+    Start(1024, 768, true);
+    if (HasFatalFailure() || IsSkipped()) return;
+    const TXServer& x = *X;
+    TGameProcess& game = *Game;
 
     std::this_thread::sleep_for(1s);
     QuickClick(x, Places().Play);
@@ -183,19 +200,15 @@ TEST(Desktop, PlainClicksReadTheStoryPassTheCalendarAndEnterARoomThenTheWindowMa
     const auto status = game.WaitExit(20s);
     ASSERT_TRUE(status) << "the window manager's close did not end the game";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << game.Output();
-    EXPECT_TRUE(fs::exists(user.Folder / "save" / "Merlin.sav"));
-    EXPECT_FALSE(fs::exists(user.Folder / "error.txt")) << ReadText(user.Folder / "error.txt");
+    EXPECT_TRUE(fs::exists(User.Folder / "save" / "Merlin.sav"));
+    EXPECT_FALSE(fs::exists(User.Folder / "error.txt")) << ReadText(User.Folder / "error.txt");
 }
 
-TEST(Desktop, TheMenuAtRestLeavesTheProcessorMostlyIdle)
+TEST_F(Desktop, TheMenuAtRestLeavesTheProcessorMostlyIdle)
 {
-    if (const std::string missing = MissingTools(); !missing.empty()) GTEST_SKIP() << missing << " not installed";
-    Places();
-    TUser user;
-    const TXServer x(800, 600, user.Logs);
-    ASSERT_TRUE(x.Ready());
-    TGameProcess game(x, user.Data, user.Home, user.Logs / "game.txt");
-    ASSERT_TRUE(MakeProfile(x, game, user, "Merlin")) << game.Output();
+    Start(800, 600);
+    if (HasFatalFailure() || IsSkipped()) return;
+    TGameProcess& game = *Game;
     std::this_thread::sleep_for(2s);
     const double before = game.CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
@@ -211,7 +224,7 @@ TEST(Desktop, TheMenuAtRestLeavesTheProcessorMostlyIdle)
     EXPECT_TRUE(game.Alive()) << game.Output();
 }
 
-TEST(Desktop, ASecondCopyOnTheSameDataFolderStopsAndTouchesNothing)
+TEST(SecondCopy, OnTheSameDataFolderItStopsAndTouchesNothing)
 {
     TUser user;
     auto atMenu = [](const TGameProcess& g) { return Logged(g, "to main menu"); };

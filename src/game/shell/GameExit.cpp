@@ -29,6 +29,7 @@ bool TGame::ProfileSaveDue() const
 
 void TGame::SaveOnExit()
 {
+    qv::LogInfo("The game ends");
     try {
         if (ProfileSaveDue()) Player->SaveToFile();
     } catch (const std::exception& e) {
