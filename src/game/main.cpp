@@ -1,5 +1,6 @@
 // The entry routine: the application, the main form, and either the game's
 // message loop or the dialog saying why the game cannot start.
+#include "game/shell/GameErrors.h"
 #include "game/shell/MainFm.h"
 #include "game/shell/ufm_error.h"
 #include "game/shell/ShellNames.h"
@@ -8,6 +9,7 @@
 
 int main()
 {
+    if (!qv::UserDataFolderUsable()) return 1;
     // The build's program folder holds the data beside the program; installed,
     // the data folder stands apart (bin/quorvale, share/quorvale/).
     const qv::fs::path installed = (qv::ProgramFolder() / QV_INSTALLED_DATA).lexically_normal();
@@ -26,5 +28,5 @@ int main()
     }
     if (form.ExitStatus() != 0) return form.ExitStatus();
     app.Run(form);
-    return 0;
+    return form.ExitStatus();
 }

@@ -30,5 +30,7 @@ bool SavePng(const std::filesystem::path& file, const TPixels& pixels);
 // Reads a PNG (or any picture SDL2_image decodes) into RGBA; none when the
 // file cannot be read or decoded.
 std::optional<TPixels> LoadPng(const std::filesystem::path& file);
+// The same from the bytes of a picture file.
+std::optional<TPixels> DecodePng(const std::vector<uint8_t>& bytes);
 
 } // namespace qv

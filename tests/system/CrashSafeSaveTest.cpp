@@ -66,6 +66,8 @@ TGameSettings SettingsOf(int k)
 void SetProfile(TPlayer& player, int k)
 {
     player.CurrentLevel = Profiles[k].Level;
+    // Within the limits of both levels, so each content is always the same bytes.
+    player.TimeLeft = 1000.0f;
     player.Hints = Profiles[k].Hints;
     player.TotalTime = Profiles[k].Total;
     player.Level(1).Rooms[0].Objects[0].Found = k;
