@@ -102,10 +102,11 @@ void TMainForm::FormCreate()
 void TMainForm::ConfigureDevice(TGfxDevice& device, TGfxDeviceConfig& config)
 {
     StartupSettings = TGameSettings{};
-    const qv::fs::path file = qv::UserDataFolder() / qv::names::SettingsFile;
-    if (qv::fs::exists(file)) {
-        if (const auto data = qv::ReadFile(file)) qv::SettingsFromBytes(*data, StartupSettings);
-    } else {
+    // Whatever stands there (a link loop, a FIFO) is no reason not to start.
+    const qv::TFileRead file = qv::ReadRegularFile(qv::SettingsFilePath(), 64 * 1024);
+    if (file.Status == qv::TFileRead::TStatus::Read) {
+        qv::SettingsFromBytes(file.Data, StartupSettings);
+    } else if (file.Status == qv::TFileRead::TStatus::Missing) {
         StartupSettings.FullScreen = 1;
     }
     config.Windowed = StartupSettings.FullScreen != 1;

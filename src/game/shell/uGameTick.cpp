@@ -55,6 +55,10 @@ void TGame::Update()
     default: break;
     }
 
+    // Before the screens, so the player reads it before the next form opens
+    // (the menu's request for a name after a refused profile).
+    UpdateNotices();
+
     switch (State) {
     case gsIntro: UpdateIntro(); break;
     case gsSplash: UpdateSplash(); break;
@@ -92,7 +96,6 @@ void TGame::Update()
     }
 
     UpdateTips();
-    UpdateNotices();
     UpdateRollover();
 }
 
@@ -201,8 +204,6 @@ void TGame::UpdateNotices()
     if (!Notices.Pending() || Transition != gsNone || PopupForms->IsBusy()) return;
     switch (State) {
     case gsMainMenu:
-        if (!MenuReady()) return;
-        break;
     case gsExam:
     case gsMap:
     case gsRoom:
