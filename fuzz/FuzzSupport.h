@@ -32,6 +32,10 @@ std::string JoinParts(const std::vector<std::string>& parts);
 // earlier inputs are removed first. Returns the folder.
 const std::filesystem::path& WriteParts(const uint8_t* data, size_t size);
 
+// Writes one file below the scratch program folder (made as WriteParts makes
+// it), over the one of the last input. Returns the file.
+std::filesystem::path WriteProgramFile(const std::string& relative, const uint8_t* data, size_t size);
+
 // Textures of a fixed size for any file name, so images described by a
 // fuzzed file can be built without reading pictures.
 class FakeTextureFactory : public TGfxTextureFactory {

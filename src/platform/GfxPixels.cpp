@@ -64,7 +64,10 @@ std::optional<TPixels> DecodePng(const std::vector<uint8_t>& bytes)
     if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return std::nullopt;
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    // The PNG decoder alone: the game's pictures are PNG files, and a damaged
+    // one must not reach the decoders of other formats by its first bytes.
+    SDL_Surface* loaded = IMG_LoadPNG_RW(rw);
+    SDL_RWclose(rw);
     if (!loaded) return std::nullopt;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);

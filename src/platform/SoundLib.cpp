@@ -34,7 +34,8 @@ struct TMemoryFile {
         auto& f = *static_cast<TMemoryFile*>(self);
         const size_t want = size * count;
         const size_t n = std::min(want, f.Bytes->size() - f.Pos);
-        std::memcpy(dst, f.Bytes->data() + f.Pos, n);
+        // An empty file has no bytes to point at.
+        if (n > 0) std::memcpy(dst, f.Bytes->data() + f.Pos, n);
         f.Pos += n;
         return size ? n / size : 0;
     }
