@@ -32,7 +32,20 @@ struct Scratch {
 
 } // namespace
 
-std::string PartName(size_t index) { return "f" + std::to_string(index) + ".xml"; }
+std::string PartName(size_t index)
+{
+    std::string name = "f";
+    name += std::to_string(index);
+    name += ".xml";
+    return name;
+}
+
+std::string PartLink(size_t index)
+{
+    std::string link = "/";
+    link += PartName(index);
+    return link;
+}
 
 std::vector<std::string_view> SplitParts(const uint8_t* data, size_t size)
 {

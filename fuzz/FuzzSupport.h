@@ -20,6 +20,8 @@ inline constexpr size_t MaxParts = 8;
 
 // The name of part Index in the scratch folder: "f0.xml", "f1.xml", ...
 std::string PartName(size_t index);
+// The link to it from the program folder's root: "/f0.xml", ...
+std::string PartLink(size_t index);
 
 // The parts of an input: its bytes split at every NUL byte (XML text holds
 // none), at most MaxParts; the last part takes the rest.

@@ -129,7 +129,7 @@ std::vector<std::string> StrayEntries(const TFiles& files)
 
 bool IsTemporaryOf(const std::string& entry, const fs::path& file)
 {
-    const std::string prefix = "." + file.filename().string() + ".";
+    const std::string prefix = std::string(".") + file.filename().string() + ".";
     return entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0;
 }
 
