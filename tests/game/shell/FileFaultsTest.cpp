@@ -50,10 +50,11 @@ std::string Text(const fs::path& file)
 }
 
 // The notice the player sees now: its three lines, or none.
-std::optional<std::array<std::string, 3>> NoticeShown(TGame& g)
+using TNotice = std::array<std::string, 3>;
+std::optional<TNotice> NoticeShown(TGame& g)
 {
     if (g.PopupForms->FormName != n::NoticeForm) return std::nullopt;
-    return std::array<std::string, 3>{Caption(g, n::NoticeProfile), Caption(g, n::NoticeLine1), Caption(g, n::NoticeLine2)};
+    return TNotice{Caption(g, n::NoticeProfile), Caption(g, n::NoticeLine1), Caption(g, n::NoticeLine2)};
 }
 
 // A save of "Bob" as the game writes it, at level 1 with the rooms drawn here;
@@ -311,9 +312,7 @@ TEST(UserFiles, ATipWhoseSaveFailsLeavesAWholeStepOnDiskAndInPlay)
     qv::SetWriteFault(nullptr);
     EXPECT_EQ(qv::SaveFromBytes(*qv::ReadFile(file)).TutorialStep, -1);
     h.RunUntil([&] { return NoticeShown(g).has_value(); }, 60);
-    const auto notice = NoticeShown(g);
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(*notice, (std::array<std::string, 3>{"Bob", "could not be saved:", "the disk is full."}));
+    EXPECT_EQ(NoticeShown(g), (TNotice{"Bob", "could not be saved:", "the disk is full."}));
 }
 
 TEST(UserFiles, EveryTipStepIsSavedOnceAndInRange)
@@ -365,7 +364,7 @@ TEST(UserFiles, ARoomClearedWhileSavesFailOpensItsFormAndTellsThePlayerOnce)
     ASSERT_TRUE(PressButton(h, n::AllObjectsFoundHandler));
     ASSERT_TRUE(h.RunUntil([&] { return NoticeShown(g).has_value(); }, 200));
     EXPECT_EQ(g.State, gsMap);
-    EXPECT_EQ(*NoticeShown(g), (std::array<std::string, 3>{"Bob", "could not be saved:", "the disk is read-only."}));
+    EXPECT_EQ(NoticeShown(g), (TNotice{"Bob", "could not be saved:", "the disk is read-only."}));
     playtest::SettleForms(h);
     h.Ticks(90); // the opening burst gone
     h.SaveFrame("file-notice-on-the-map");
@@ -493,9 +492,7 @@ TEST(Profiles, ANameWhoseSaveFolderIsNoFolderWritesNothingAndSaysSo)
     EXPECT_FALSE(g.Player->SaveToFile());
     EXPECT_EQ(Text(h.UserFolder() / "save"), "not a folder");
     playtest::ReadyMenu(h);
-    const auto notice = NoticeShown(g);
-    ASSERT_TRUE(notice);
-    EXPECT_EQ(*notice, (std::array<std::string, 3>{"Bob", "cannot be reached and was not loaded;", "nothing is written under its name."}));
+    EXPECT_EQ(NoticeShown(g), (TNotice{"Bob", "cannot be reached and was not loaded;", "nothing is written under its name."}));
 }
 
 TEST(Profiles, AProfileErasedAndMadeAgainInAnotherCaseIsSavedUnderTheTypedName)
@@ -566,18 +563,29 @@ bool PassUntilTheEnd(TGameHarness& h, int passes)
     return Application().Terminated();
 }
 
+// The game over the built program folder without some of its files.
+class DataFiles : public ::testing::Test {
+protected:
+    TGame& StartWithout(const std::set<fs::path>& missing)
+    {
+        LinkGameWithout(BuiltGame(), Program.Path(), missing);
+        THarnessOptions o = Windowed("Bob");
+        o.ProgramFolder = Program.Path();
+        H = std::make_unique<TGameHarness>(o);
+        if (!H->Started()) ADD_FAILURE() << H->Form().StartupError;
+        return H->Game();
+    }
+    qvtest::TempDir Program;
+    TLogLines Log;
+    std::unique_ptr<TGameHarness> H;
+};
+
 } // namespace
 
-TEST(DataFiles, ALayoutMissingAtAScreenChangeEndsTheGameWithItsName)
+TEST_F(DataFiles, ALayoutMissingAtAScreenChangeEndsTheGameWithItsName)
 {
-    qvtest::TempDir program;
-    LinkGameWithout(BuiltGame(), program.Path(), {"Gui/gamegui.qvgui"});
-    THarnessOptions o = Windowed("Bob");
-    o.ProgramFolder = program.Path();
-    TLogLines log;
-    TGameHarness h(o);
-    ASSERT_TRUE(h.Started()) << h.Form().StartupError;
-    TGame& g = h.Game();
+    TGame& g = StartWithout({"Gui/gamegui.qvgui"});
+    TGameHarness& h = *H;
     playtest::ReadyMenu(h);
     // Into a room: the room's layout is loaded when the menu has faded out.
     g.StartRoom();
@@ -585,7 +593,7 @@ TEST(DataFiles, ALayoutMissingAtAScreenChangeEndsTheGameWithItsName)
     EXPECT_EQ(h.Form().ExitStatus(), 1);
     EXPECT_FALSE(h.Started());
     EXPECT_NE(h.Form().StartupError.find("gamegui.qvgui"), std::string::npos) << h.Form().StartupError;
-    EXPECT_EQ(log.Count("Dialog: Quorvale: " + h.Form().StartupError), 1) << "one box";
+    EXPECT_EQ(Log.Count("Dialog: Quorvale: " + h.Form().StartupError), 1) << "one box";
     const std::string errors = Text(h.UserFolder() / "error.txt");
     EXPECT_NE(errors.find(h.Form().StartupError), std::string::npos) << errors;
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
@@ -593,16 +601,10 @@ TEST(DataFiles, ALayoutMissingAtAScreenChangeEndsTheGameWithItsName)
     EXPECT_FALSE(GameTimer().Enabled());
 }
 
-TEST(DataFiles, PicturesThatFailToResolveEndTheGameOnceWithTheFileLookedFor)
+TEST_F(DataFiles, PicturesThatFailToResolveEndTheGameOnceWithTheFileLookedFor)
 {
-    qvtest::TempDir program;
-    LinkGameWithout(BuiltGame(), program.Path(), {"images/mainscreen_base.png", "images/patternsmainmenu.png"});
-    THarnessOptions o = Windowed("Bob");
-    o.ProgramFolder = program.Path();
-    TLogLines log;
-    TGameHarness h(o);
-    ASSERT_TRUE(h.Started()) << h.Form().StartupError;
-    TGame& g = h.Game();
+    TGame& g = StartWithout({"images/mainscreen_base.png", "images/patternsmainmenu.png"});
+    TGameHarness& h = *H;
     g.Fade->SetSteady();
     g.SetTransition(gsNone);
     g.MainMenu->Show();
@@ -614,9 +616,49 @@ TEST(DataFiles, PicturesThatFailToResolveEndTheGameOnceWithTheFileLookedFor)
     EXPECT_FALSE(h.Started());
     EXPECT_EQ(h.Form().ExitStatus(), 1);
     const std::string message = "Failed to resolve symbol mainscreen_base\nThe file looked for: " +
-                                (program.Path() / "images" / "mainscreen_base.png").string();
+                                (Program.Path() / "images" / "mainscreen_base.png").string();
     EXPECT_EQ(h.Form().StartupError, message);
-    EXPECT_EQ(log.Count("Dialog: "), 1) << "one box for both";
-    EXPECT_EQ(log.Count("Dialog: Quorvale: " + message), 1);
+    EXPECT_EQ(Log.Count("Dialog: "), 1) << "one box for both";
+    EXPECT_EQ(Log.Count("Dialog: Quorvale: " + message), 1);
     EXPECT_NE(Text(h.UserFolder() / "error.txt").find(message), std::string::npos);
+}
+
+TEST_F(DataFiles, AFifoInPlaceOfADataFileIsTurnedAwayByNameNotWaitedOn)
+{
+    const fs::path layout = Program.Path() / "Gui" / "MainMenu.qvgui";
+    LinkGameWithout(BuiltGame(), Program.Path(), {"Gui/MainMenu.qvgui"});
+    ASSERT_EQ(mkfifo(layout.c_str(), 0600), 0);
+    THarnessOptions o = Windowed("Bob");
+    o.ProgramFolder = Program.Path();
+    TGameHarness h(o);
+    EXPECT_FALSE(h.Started());
+    EXPECT_EQ(h.Form().ExitStatus(), 1);
+    EXPECT_NE(h.Form().StartupError.find("MainMenu.qvgui"), std::string::npos) << h.Form().StartupError;
+    EXPECT_EQ(Log.Count(layout.string() + " is not read: it is a FIFO"), 1);
+}
+
+// ---- the error log ----
+
+TEST(ErrorLog, EveryDistinctErrorOfTheRunIsKeptOldestFirstWithItsTickUpToItsLimit)
+{
+    qvtest::TempDir user;
+    const fs::path saved = qv::UserDataFolder();
+    qv::SetUserDataFolder(user.Path());
+    const uint64_t tick = qv::LogTick();
+    qv::SetLogTick(7);
+    qv::WriteErrorLog("first cause");
+    qv::SetLogTick(8);
+    qv::WriteErrorLog("what followed");
+    qv::WriteErrorLog("first cause");
+    EXPECT_EQ(Text(user.Path() / "error.txt"), "[tick 7] first cause\n[tick 8] what followed\n");
+    // A cascade of distinct errors stops at the limit, the first ones kept.
+    for (int i = 0; i < 2000; ++i) qv::WriteErrorLog("error number " + std::to_string(i) + std::string(40, '.'));
+    const std::string log = Text(user.Path() / "error.txt");
+    EXPECT_LE(log.size(), qv::ErrorLogLimit);
+    EXPECT_GT(log.size(), qv::ErrorLogLimit - 200);
+    EXPECT_EQ(log.rfind("[tick 7] first cause\n[tick 8] what followed\n[tick 8] error number 0.", 0), 0u);
+    EXPECT_NE(log.find("the log is full\n"), std::string::npos);
+    EXPECT_EQ(log.find("error number 1999"), std::string::npos);
+    qv::SetLogTick(tick);
+    qv::SetUserDataFolder(saved);
 }
