@@ -241,10 +241,11 @@ bool TPlayer::SaveToFile()
             throw qv::EFileError("Cannot create folder \"" + qv::SaveFolderPath().string() + "\". " + ec.message(),
                                  ec.value());
         qv::WriteFileAtomic(*path, qv::SaveToBytes(ToSaveRecord()));
-    } catch (const qv::EFileError& e) {
+    } catch (const std::exception& e) {
         // Once per cause, and the game goes on as if it had been saved.
+        const auto* file = dynamic_cast<const qv::EFileError*>(&e);
         qv::WriteErrorLog("Progress of \"" + Name + "\" not saved: " + e.what());
-        Tell("could not be saved:", qv::WriteFailureWords(e.Code));
+        Tell("could not be saved:", qv::WriteFailureWords(file ? file->Code : 0));
         return false;
     }
     ProgressOwner = Name;
