@@ -102,7 +102,8 @@ void Records()
     }
     save.Levels[0].Started = 1;
     save.Levels[0].TimeLeftAtEnd = 120;
-    for (size_t i = 0; i < save.TimeLimits.size(); ++i) save.TimeLimits[i] = 600.0f - 10.0f * static_cast<float>(i);
+    // Levels 25 to 30 have no limit.
+    for (size_t i = 0; i < 24; ++i) save.TimeLimits[i] = 600.0f - 10.0f * static_cast<float>(i);
     Seed("save", "played.sav", qv::SaveToBytes(save));
 
     Seed("highscore", "highscore.dat", qv::HighScoresToBytes(qv::DefaultHighScores()));
@@ -148,6 +149,27 @@ void MediaInputs(const fs::path& game)
     Seed("fonts", "quorvale.xml", fuzz::JoinParts(parts));
 }
 
+// The names of the objects scroll, and the smallest picture and sound of the
+// folder behind the media files' first byte (even: a picture, odd: a sound).
+void ObjectsAndMediaFiles(const fs::path& game)
+{
+    Seed("objects", "names.txt", std::string("Book\r\nCandle\n\nBaston\rlast"));
+    Seed("objects", "empty.txt", std::string());
+    auto smallest = [&](const char* folder, const char* ext) {
+        fs::path best;
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(game / folder, ec))
+            if (e.path().extension() == ext && (best.empty() || e.file_size() < fs::file_size(best))) best = e.path();
+        return best;
+    };
+    const std::pair<const char*, const char*> kinds[] = {{"images", ".png"}, {"musicsfx", ".ogg"}};
+    for (size_t k = 0; k < 2; ++k) {
+        const fs::path file = smallest(kinds[k].first, kinds[k].second);
+        if (file.empty()) continue;
+        Seed("mediafiles", file.filename().string(), std::string(1, static_cast<char>(k)) + Text(file));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -163,8 +185,9 @@ int main(int argc, char** argv)
     GameFiles(game);
     Records();
     MediaInputs(game);
+    ObjectsAndMediaFiles(game);
     for (const char* t : {"settings", "save", "highscore", "level", "roompatterns", "wordlist", "puzzle", "dialog",
-                          "layout", "path", "patternlist", "particles", "media", "fonts"}) {
+                          "layout", "path", "patternlist", "particles", "media", "fonts", "objects", "mediafiles"}) {
         std::printf("%-13s %d seeds\n", t, Written[t]);
         if (!Written[t]) {
             std::fprintf(stderr, "no seeds for %s in %s\n", t, game.c_str());

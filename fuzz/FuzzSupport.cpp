@@ -32,7 +32,20 @@ struct Scratch {
 
 } // namespace
 
-std::string PartName(size_t index) { return "f" + std::to_string(index) + ".xml"; }
+std::string PartName(size_t index)
+{
+    std::string name = "f";
+    name += std::to_string(index);
+    name += ".xml";
+    return name;
+}
+
+std::string PartLink(size_t index)
+{
+    std::string link = "/";
+    link += PartName(index);
+    return link;
+}
 
 std::vector<std::string_view> SplitParts(const uint8_t* data, size_t size)
 {
@@ -59,9 +72,30 @@ std::string JoinParts(const std::vector<std::string>& parts)
     return all;
 }
 
-const fs::path& WriteParts(const uint8_t* data, size_t size)
+namespace {
+
+Scratch& ScratchFolder()
 {
     static Scratch scratch;
+    return scratch;
+}
+
+} // namespace
+
+fs::path WriteProgramFile(const std::string& relative, const uint8_t* data, size_t size)
+{
+    const fs::path file = ScratchFolder().Folder / relative;
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) Fail("cannot write a file into the scratch folder");
+    qv::ForgetFolderListings();
+    return file;
+}
+
+const fs::path& WriteParts(const uint8_t* data, size_t size)
+{
+    Scratch& scratch = ScratchFolder();
     std::error_code ec;
     for (size_t i = 0; i < MaxParts; ++i) fs::remove(scratch.Folder / PartName(i), ec);
     const auto parts = SplitParts(data, size);

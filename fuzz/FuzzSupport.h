@@ -20,6 +20,8 @@ inline constexpr size_t MaxParts = 8;
 
 // The name of part Index in the scratch folder: "f0.xml", "f1.xml", ...
 std::string PartName(size_t index);
+// The link to it from the program folder's root: "/f0.xml", ...
+std::string PartLink(size_t index);
 
 // The parts of an input: its bytes split at every NUL byte (XML text holds
 // none), at most MaxParts; the last part takes the rest.
@@ -31,6 +33,10 @@ std::string JoinParts(const std::vector<std::string>& parts);
 // writes the parts of an input into it as f0.xml, f1.xml, ...; the files of
 // earlier inputs are removed first. Returns the folder.
 const std::filesystem::path& WriteParts(const uint8_t* data, size_t size);
+
+// Writes one file below the scratch program folder (made as WriteParts makes
+// it), over the one of the last input. Returns the file.
+std::filesystem::path WriteProgramFile(const std::string& relative, const uint8_t* data, size_t size);
 
 // Textures of a fixed size for any file name, so images described by a
 // fuzzed file can be built without reading pictures.

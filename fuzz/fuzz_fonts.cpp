@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TImageGroups imageGroups;
     TFontGroups fontGroups;
     try {
-        imageGroups.LoadDescriptions("/" + fuzz::PartName(0));
-        fontGroups.LoadDescriptions("/" + fuzz::PartName(0));
+        imageGroups.LoadDescriptions(fuzz::PartLink(0));
+        fontGroups.LoadDescriptions(fuzz::PartLink(0));
     } catch (const EMediaError&) {
     }
     fuzz::FakeTextureFactory factory;

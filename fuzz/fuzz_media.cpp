@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::WriteParts(data, size);
     TImageGroups groups;
     try {
-        groups.LoadDescriptions("/" + fuzz::PartName(0));
+        groups.LoadDescriptions(fuzz::PartLink(0));
     } catch (const EMediaError&) {
         // An archive link stops the reading; what was read before stays.
     }

@@ -69,6 +69,13 @@ int32_t TSound::PlayAt(const std::array<float, 3>& position, const std::array<fl
                                       static_cast<float>(MinDistance), static_cast<float>(MaxDistance));
     else if (Kind == skSound2D || Kind == skStream2D)
         Channel = lib.Sample_PlayEx(SampleId, loopArg, 0, 1, 128, Volume, Frequency, 50);
+    // A file that loaded but holds no sound the mixer can play (nothing
+    // decodes, or nothing is left to play): said once.
+    if ((Channel == slErrDecode || Channel == slErrMixer) && !DecodeReported) {
+        DecodeReported = true;
+        System->Log("Sound not played: " + FileName + " holds no sound that can be played (error " +
+                    std::to_string(Channel) + ")");
+    }
     return Channel;
 }
 

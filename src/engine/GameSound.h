@@ -57,6 +57,7 @@ public:
     void Unload();
 
 private:
+    bool DecodeReported = false;
     explicit TSound(TSoundSystem& system) : System(&system) {}
     friend class TSoundSystem;
 };

@@ -67,6 +67,9 @@ void TImageGroup::ParseImage(const qv::XmlElement& element)
     }
     if (const auto* s = element.Child("size")) d.Size = ParseSize(*s, "width", "height");
     if (d.PatternCount < 0) return Refuse(d, "negative pattern count " + std::to_string(d.PatternCount));
+    // Padding is cut from the cell: a negative one would draw beyond it.
+    if (d.PaddingSize.X < 0 || d.PaddingSize.Y < 0)
+        return Refuse(d, "negative padding " + std::to_string(d.PaddingSize.X) + " x " + std::to_string(d.PaddingSize.Y));
     // A set cell must hold its padding; a cell of 0 is the texture's size and
     // is checked when the image is built.
     const auto tooWide = [](int32_t cell, int32_t pad) { return cell > 0 && pad > cell; };

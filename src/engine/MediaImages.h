@@ -28,8 +28,8 @@ public:
     // Takes the group's name and option and an image from every "image" child.
     void ParseGroup(const qv::XmlElement& element);
     // Appends a description for an "image" element; ignores anything else.
-    // A damaged description (a negative texture or pattern count, padding
-    // larger than a set cell) is logged and left out.
+    // A damaged description (a negative texture or pattern count, negative
+    // padding or padding larger than a set cell) is logged and left out.
     void ParseImage(const qv::XmlElement& element);
 };
 

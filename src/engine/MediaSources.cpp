@@ -70,6 +70,20 @@ std::optional<GfxFontSpec> qv::FontSpecFromDesc(const TFontDesc& desc, const TIm
     return result;
 }
 
+std::vector<std::filesystem::path> qv::MediaFilesOf(std::string_view name, const TImageGroups& imageDescs,
+                                                    const TFontGroups& fontDescs)
+{
+    const TImageDesc* image = imageDescs.FindImageDesc(name, "");
+    if (!image)
+        if (const TFontDesc* font = fontDescs.FindFontDesc(name, "")) image = imageDescs.FindImageDesc(font->GlyphImage, "");
+    std::vector<std::filesystem::path> files;
+    if (!image) return files;
+    for (const std::string& link : image->Textures)
+        if (!link.empty() && !IsArchiveLink(link))
+            if (auto path = MediaLinkToPath(link)) files.push_back(std::move(*path));
+    return files;
+}
+
 void qv::InstallMediaSources(TGfxImages& images, TGfxFonts& fonts, const TImageGroups& imageDescs,
                          const TFontGroups& fontDescs)
 {

@@ -4,7 +4,10 @@
 #include "engine/MediaFonts.h"
 #include "engine/MediaImages.h"
 
+#include <filesystem>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 // Connects a device's image and font lists to the description registries:
 // on the first use of a name they build from the description of that uid.
@@ -18,6 +21,12 @@ std::optional<GfxImageSpec> ImageSpecFromDesc(const TImageDesc& desc);
 // description of type 0 in Images and its glyph cells hold their one-pixel
 // border.
 std::optional<GfxFontSpec> FontSpecFromDesc(const TFontDesc& desc, const TImageGroups& images);
+
+// The picture files an image or font name is built from, as its description
+// names them (a font's are its glyph sheet's); empty when no description of
+// that name names a file.
+std::vector<std::filesystem::path> MediaFilesOf(std::string_view name, const TImageGroups& imageDescs = ImageDescriptions,
+                                                const TFontGroups& fontDescs = FontDescriptions);
 
 // Installs the Source callbacks of Images and Fonts over the registries (the
 // global ones unless given), searching with an empty option filter. The

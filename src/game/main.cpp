@@ -1,5 +1,6 @@
 // The entry routine: the application, the main form, and either the game's
 // message loop or the dialog saying why the game cannot start.
+#include "game/shell/GameErrors.h"
 #include "game/shell/MainFm.h"
 #include "game/shell/ufm_error.h"
 #include "game/shell/ShellNames.h"
@@ -25,6 +26,7 @@ int main()
     // window's close button does, and a second copy on the same data folder
     // stops without touching it.
     TApplication::InstallQuitSignals();
+    if (!qv::UserDataFolderUsable()) return 1;
     std::string why;
     switch (qv::LockFolder(qv::UserDataFolder(), why)) {
     case qv::TInstanceLock::Held: break;
@@ -52,5 +54,5 @@ int main()
     }
     if (form.ExitStatus() != 0) return form.ExitStatus();
     app.Run(form);
-    return 0;
+    return form.ExitStatus();
 }

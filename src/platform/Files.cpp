@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <unordered_map>
@@ -47,19 +47,56 @@ const fs::path& ProgramFolder()
 
 void SetProgramFolder(const fs::path& folder) { ProgramFolderSlot() = folder; }
 
+fs::path DefaultUserDataFolder()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "quorvale";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h && fs::path(h).is_absolute()) {
+        home = h;
+    } else {
+        // Without HOME, the home of the user's own entry: never a folder
+        // that everyone shares.
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+            fs::path(found->pw_dir).is_absolute())
+            home = found->pw_dir;
+    }
+    if (home.empty()) return {};
+    return fs::path(home) / ".local" / "share" / "quorvale";
+}
+
+namespace {
+
+// Makes the folders of Folder that are missing, each readable by its owner only.
+void MakeFolders(const fs::path& folder, std::error_code& ec)
+{
+    ec.clear();
+    fs::path so_far;
+    for (const fs::path& part : folder) {
+        so_far /= part;
+        if (::mkdir(so_far.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        ec = std::error_code(errno, std::generic_category());
+        return;
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        ec = std::error_code(errno, std::generic_category());
+    else if (!S_ISDIR(st.st_mode))
+        ec = std::make_error_code(std::errc::not_a_directory);
+}
+
+} // namespace
+
 const fs::path& UserDataFolder()
 {
     fs::path& folder = UserDataSlot();
     if (folder.empty()) {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        if (xdg && *xdg && fs::path(xdg).is_absolute()) {
-            folder = fs::path(xdg) / "quorvale";
-        } else {
-            const char* home = std::getenv("HOME");
-            folder = fs::path(home && *home ? home : "/tmp") / ".local" / "share" / "quorvale";
-        }
+        folder = DefaultUserDataFolder();
         std::error_code ec;
-        fs::create_directories(folder, ec);
+        if (!folder.empty()) MakeFolders(folder, ec);
     }
     return folder;
 }
@@ -69,6 +106,34 @@ void SetUserDataFolder(const fs::path& folder)
     UserDataSlot() = folder;
     std::error_code ec;
     fs::create_directories(folder, ec);
+}
+
+std::string UserDataFolderProblem(const fs::path& folder)
+{
+    if (folder.empty()) return "no home folder is known: HOME is not set and the user has no passwd entry";
+    std::error_code ec;
+    MakeFolders(folder, ec);
+    if (ec) return "it cannot be made: " + ec.message();
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return std::strerror(errno);
+    if (st.st_uid != ::geteuid())
+        return "it belongs to another user (user id " + std::to_string(st.st_uid) + ")";
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        return std::string("other users may write to it (mode ") + mode + ")";
+    }
+    // A file of its own must go in and come out again.
+    std::string probe = (folder / ".write-test.XXXXXX").string();
+    const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd < 0) return std::string("it cannot be written: ") + std::strerror(errno);
+    const char byte = 0;
+    const bool wrote = ::write(fd, &byte, 1) == 1;
+    const int err = errno;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    if (!wrote) return std::string("it cannot be written: ") + std::strerror(err);
+    return {};
 }
 
 namespace {
@@ -99,6 +164,12 @@ public:
     {
         std::lock_guard<std::mutex> lock(Guard);
         Listings.clear();
+    }
+
+    void Forget(const fs::path& folder)
+    {
+        std::lock_guard<std::mutex> lock(Guard);
+        Listings.erase(folder.string());
     }
 
 private:
@@ -141,6 +212,7 @@ FolderCache& Folders()
 } // namespace
 
 void ForgetFolderListings() { Folders().Forget(); }
+void ForgetFolderListing(const fs::path& folder) { Folders().Forget(folder); }
 
 std::optional<fs::path> ResolvePath(const fs::path& root, std::string_view relative)
 {
@@ -173,15 +245,107 @@ fs::path DataPath(std::string_view relative)
     return ResolvePath(ProgramFolder(), relative).value_or(fs::path());
 }
 
+namespace {
+
+std::string KindOf(mode_t mode)
+{
+    if (S_ISDIR(mode)) return "it is a folder";
+    if (S_ISFIFO(mode)) return "it is a FIFO";
+    if (S_ISCHR(mode)) return "it is a character device";
+    if (S_ISBLK(mode)) return "it is a block device";
+    if (S_ISSOCK(mode)) return "it is a socket";
+    return "it is not a regular file";
+}
+
+// For a path that does not open because something does not exist: a link to
+// nothing in the way (the path itself or one of its folders) rather than a
+// path that is simply not there.
+std::optional<std::string> DanglingLink(const fs::path& path)
+{
+    for (fs::path p = path; !p.empty(); p = p.parent_path()) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) {
+            if (p == p.parent_path()) break;
+            continue;
+        }
+        if (S_ISLNK(st.st_mode) && ::stat(p.c_str(), &st) != 0)
+            return p == path ? std::string("it is a link to something that does not exist")
+                             : "its folder " + p.string() + " is a link to something that does not exist";
+        break;
+    }
+    return std::nullopt;
+}
+
+TFileRead Refused(std::string why, int code = 0)
+{
+    TFileRead r;
+    r.Status = TFileRead::TStatus::Refused;
+    r.Why = std::move(why);
+    r.Code = code;
+    return r;
+}
+
+} // namespace
+
+TFileRead ReadRegularFile(const fs::path& path, size_t maxBytes)
+{
+    // Non-blocking, so a FIFO opens at once and is then turned away.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) {
+            if (auto why = DanglingLink(path)) return Refused(*why, err);
+            return {};
+        }
+        return Refused(std::strerror(err), err);
+    }
+    struct Closer {
+        int Fd;
+        ~Closer() { ::close(Fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return Refused(std::strerror(errno), errno);
+    if (!S_ISREG(st.st_mode)) return Refused(KindOf(st.st_mode));
+    if (static_cast<uint64_t>(st.st_size) > maxBytes)
+        return Refused("it is larger than " + std::to_string(maxBytes) + " bytes");
+    TFileRead r;
+    r.Status = TFileRead::TStatus::Read;
+    r.Data.reserve(static_cast<size_t>(st.st_size));
+    uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return Refused(std::strerror(errno), errno);
+        }
+        if (n == 0) break;
+        if (r.Data.size() + static_cast<size_t>(n) > maxBytes)
+            return Refused("it is larger than " + std::to_string(maxBytes) + " bytes");
+        r.Data.insert(r.Data.end(), buffer, buffer + n);
+    }
+    return r;
+}
+
+bool WritablePlace(const fs::path& path, std::string* why)
+{
+    auto no = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? true : no(KindOf(st.st_mode));
+    const int err = errno;
+    if (err != ENOENT) return no(std::strerror(err));
+    if (auto dangling = DanglingLink(path)) return no(*dangling);
+    return true;
+}
+
 std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::error_code ec;
-    if (fs::is_directory(path, ec)) return std::nullopt;
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
+    TFileRead r = ReadRegularFile(path);
+    if (r.Status == TFileRead::TStatus::Refused) LogWarning(path.string() + " is not read: " + r.Why);
+    if (r.Status != TFileRead::TStatus::Read) return std::nullopt;
+    return std::move(r.Data);
 }
 
 std::vector<std::string> SplitLines(std::string_view text)
@@ -228,8 +392,23 @@ void RemoveLeftovers(const fs::path& folder, const std::string& prefix)
 
 } // namespace
 
+namespace {
+
+TWriteFault& WriteFaultSlot()
+{
+    static TWriteFault fault;
+    return fault;
+}
+
+} // namespace
+
+void SetWriteFault(TWriteFault fault) { WriteFaultSlot() = std::move(fault); }
+
 void WriteFileAtomic(const fs::path& path, const void* data, size_t size)
 {
+    if (const TWriteFault& fault = WriteFaultSlot())
+        if (const int err = fault(path))
+            throw EFileError("Cannot create file \"" + path.string() + "\". " + std::strerror(err), err);
     const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
     std::string hidden = ".";
     hidden += path.filename().string();
@@ -240,15 +419,17 @@ void WriteFileAtomic(const fs::path& path, const void* data, size_t size)
     // Cleared before this write makes its own, so a kill leaves at most one.
     RemoveLeftovers(folder, hidden.substr(0, hidden.size() - 6));
     const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
-        throw EFileError("Cannot create file \"" + path.string() + "\". " + std::strerror(errno));
+    if (fd < 0) {
+        const int err = errno;
+        throw EFileError("Cannot create file \"" + path.string() + "\". " + std::strerror(err), err);
+    }
     const fs::path tmp(name.data());
     auto fail = [&](const char* what) {
         const int err = errno;
         std::error_code ec;
         fs::remove(tmp, ec);
         ::close(fd);
-        throw EFileError(std::string(what) + " \"" + path.string() + "\". " + std::strerror(err));
+        throw EFileError(std::string(what) + " \"" + path.string() + "\". " + std::strerror(err), err);
     };
     if (::flock(fd, LOCK_EX) != 0) fail("Cannot write file");
     const auto* p = static_cast<const char*>(data);
@@ -267,12 +448,32 @@ void WriteFileAtomic(const fs::path& path, const void* data, size_t size)
     // Renamed while still locked, so no other writer takes it for a leftover.
     if (std::rename(tmp.c_str(), path.c_str()) != 0) fail("Cannot write file");
     ::close(fd);
-    // Make the rename itself durable.
+    // A name spelt another way must now find this file, not one gone since.
+    ForgetFolderListing(folder);
+    // Make the rename itself durable. The file is whole either way; a crash
+    // before the flush may bring back the old one.
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    if (dfd < 0 || ::fsync(dfd) != 0)
+        LogWarning("The folder " + folder.string() + " was not flushed after writing " + path.filename().string() +
+                   ": " + std::strerror(errno));
+    if (dfd >= 0) ::close(dfd);
+}
+
+bool KeepDamagedFile(const fs::path& path)
+{
+    fs::path kept = path;
+    kept += ".damaged";
+    std::error_code ec;
+    // Only the newest is kept.
+    fs::remove_all(kept, ec);
+    if (std::rename(path.c_str(), kept.c_str()) != 0) {
+        LogError("The damaged file " + path.string() + " could not be kept as " + kept.filename().string() + ": " +
+                 std::strerror(errno));
+        return false;
     }
+    ForgetFolderListing(path.parent_path());
+    LogWarning("The damaged file " + path.string() + " is kept as " + kept.string());
+    return true;
 }
 
 } // namespace qv

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -11,10 +12,19 @@ namespace qv {
 
 namespace fs = std::filesystem;
 
-// A file that cannot be opened, read or written.
+// A file that cannot be opened, read or written. Code is the system's error
+// number when it gave one (ENOSPC, EROFS, ...), else 0.
 class EFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EFileError(const std::string& what, int code = 0) : std::runtime_error(what), Code(code) {}
+    int Code;
+};
+
+// A file of the program folder that the game cannot go on without (a layout
+// asked for after start-up): the game ends with its message.
+class EDataFileError : public EFileError {
+public:
+    using EFileError::EFileError;
 };
 
 // The folder of the running program (from /proc/self/exe), unless set.
@@ -25,6 +35,14 @@ void SetProgramFolder(const fs::path& folder);
 // missing, unless set.
 const fs::path& UserDataFolder();
 void SetUserDataFolder(const fs::path& folder);
+// Where the user data folder lies by the environment: $XDG_DATA_HOME when it
+// is absolute, else the home of $HOME, else the home of the user's passwd
+// entry; empty when none is known.
+fs::path DefaultUserDataFolder();
+// Makes Folder (mode 0700 for what it makes) and checks that it can hold the
+// user's files: a folder of this user that no one else may write, in which a
+// file can be written. Empty when it can; else the reason, for the player.
+std::string UserDataFolderProblem(const fs::path& folder);
 
 // Turns a relative name as the game writes it ("Gui\MainMenu.qvgui",
 // "\data\patterns\x.txt") into a path below Root: both separators count,
@@ -38,11 +56,36 @@ void SetUserDataFolder(const fs::path& folder);
 std::optional<fs::path> ResolvePath(const fs::path& root, std::string_view relative);
 // Drops the kept listings (a test that renames files behind the resolver).
 void ForgetFolderListings();
+// Drops the kept listing of one folder, after a file in it was made or removed,
+// so a name spelt another way resolves to the file that is there now.
+void ForgetFolderListing(const fs::path& folder);
 
 // ResolvePath below the program folder; an empty path when refused.
 fs::path DataPath(std::string_view relative);
 
-// Whole files. ReadFile returns nothing when the file cannot be read.
+// What reading one file found. Only a regular file is read, and it is opened
+// without blocking (a FIFO in its place must not stop the game).
+struct TFileRead {
+    enum class TStatus { Read, Missing, Refused };
+    TStatus Status = TStatus::Missing;
+    std::vector<uint8_t> Data;
+    // Refused: what stands there instead of a regular file, or the system's
+    // reason ("it is a FIFO", "Permission denied").
+    std::string Why;
+    // Refused: the system's error number, when the refusal came from it.
+    int Code = 0;
+};
+// Missing is a clean "does not exist" only: a link to nothing in the way
+// (the file's or its folder's) is refused. A file larger than MaxBytes is
+// refused unread.
+TFileRead ReadRegularFile(const fs::path& path, size_t maxBytes = SIZE_MAX);
+// Whether Path could be written: missing, or a regular file. A link to
+// nothing, a folder, a FIFO, an unreadable entry or a folder that is no
+// folder are not (Why says which).
+bool WritablePlace(const fs::path& path, std::string* why = nullptr);
+
+// Whole files. ReadFile returns nothing when the file cannot be read; what
+// stands in place of a regular file is logged with its name.
 std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path);
 
 // The lines of a text file; CRLF, LF and a last line without an end all count.
@@ -52,12 +95,24 @@ std::vector<std::string> SplitLines(std::string_view text);
 // Writes Data to a temporary file in the same folder, flushes it to disk and
 // renames it over Path, then flushes the folder, so Path is either the old
 // file or the new one, whole. Temporary files of earlier writes of Path that
-// were killed on the way are removed. Throws EFileError when anything fails;
-// the old file is then untouched.
+// were killed on the way are removed. Throws EFileError (with the system's
+// error number) when anything fails; the old file is then untouched. A failed
+// flush of the folder after the rename is logged.
 void WriteFileAtomic(const fs::path& path, const void* data, size_t size);
 inline void WriteFileAtomic(const fs::path& path, const std::vector<uint8_t>& data)
 {
     WriteFileAtomic(path, data.data(), data.size());
 }
+
+// Moves a damaged user file out of the way to NAME.damaged beside it (over an
+// older one) before it is replaced, and logs where it went. False when it
+// could not be moved (logged).
+bool KeepDamagedFile(const fs::path& path);
+
+// Tests: a fault for the atomic writer. It sees each path before the write
+// and returns an error number to fail that write with (as the system would),
+// or 0 to let it go on. Null: none.
+using TWriteFault = std::function<int(const fs::path& path)>;
+void SetWriteFault(TWriteFault fault);
 
 } // namespace qv

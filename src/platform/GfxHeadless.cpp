@@ -1,15 +1,13 @@
 #include "platform/GfxImages.h"
-
-#include <SDL2/SDL_image.h>
+#include "platform/GfxPixels.h"
 
 std::shared_ptr<TGfxTexture> THeadlessTextureFactory::LoadTexture(const std::filesystem::path& file, uint32_t)
 {
-    SDL_Surface* s = IMG_Load(file.c_str());
-    if (!s) return nullptr;
+    const auto pixels = qv::LoadPng(file);
+    if (!pixels) return nullptr;
     auto tex = std::make_shared<TGfxTexture>();
-    tex->Width = s->w;
-    tex->Height = s->h;
-    SDL_FreeSurface(s);
+    tex->Width = pixels->Width;
+    tex->Height = pixels->Height;
     return tex;
 }
 

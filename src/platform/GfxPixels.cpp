@@ -1,5 +1,7 @@
 #include "platform/GfxPixels.h"
 
+#include "platform/Files.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -51,7 +53,21 @@ bool SavePng(const std::filesystem::path& file, const TPixels& pixels)
 
 std::optional<TPixels> LoadPng(const std::filesystem::path& file)
 {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    // Read by the platform's reader, which opens only regular files and never blocks.
+    const auto bytes = ReadFile(file);
+    if (!bytes) return std::nullopt;
+    return DecodePng(*bytes);
+}
+
+std::optional<TPixels> DecodePng(const std::vector<uint8_t>& bytes)
+{
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT32_MAX)) return std::nullopt;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return std::nullopt;
+    // The PNG decoder alone: the game's pictures are PNG files, and a damaged
+    // one must not reach the decoders of other formats by its first bytes.
+    SDL_Surface* loaded = IMG_LoadPNG_RW(rw);
+    SDL_RWclose(rw);
     if (!loaded) return std::nullopt;
     SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);

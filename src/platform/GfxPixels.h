@@ -27,8 +27,10 @@ struct TPixels {
 
 // Writes the picture as a PNG file; false when it cannot be written.
 bool SavePng(const std::filesystem::path& file, const TPixels& pixels);
-// Reads a PNG (or any picture SDL2_image decodes) into RGBA; none when the
+// Reads a PNG into RGBA; none when the
 // file cannot be read or decoded.
 std::optional<TPixels> LoadPng(const std::filesystem::path& file);
+// The same from the bytes of a picture file.
+std::optional<TPixels> DecodePng(const std::vector<uint8_t>& bytes);
 
 } // namespace qv

@@ -34,7 +34,8 @@ struct TMemoryFile {
         auto& f = *static_cast<TMemoryFile*>(self);
         const size_t want = size * count;
         const size_t n = std::min(want, f.Bytes->size() - f.Pos);
-        std::memcpy(dst, f.Bytes->data() + f.Pos, n);
+        // An empty file has no bytes to point at.
+        if (n > 0) std::memcpy(dst, f.Bytes->data() + f.Pos, n);
         f.Pos += n;
         return size ? n / size : 0;
     }
@@ -53,17 +54,20 @@ struct TMemoryFile {
 
 constexpr ov_callbacks MemoryCallbacks{TMemoryFile::Read, TMemoryFile::Seek, nullptr, TMemoryFile::Tell};
 
-// Whether the bytes are an Ogg Vorbis stream at the mixer's rate, with one
-// or two channels: such files are decoded off the main thread.
-bool DecodableHere(const std::vector<uint8_t>& bytes)
+// What an Ogg Vorbis stream the bytes are. One at the mixer's rate, with one
+// or two channels, is decoded here off the main thread; another the mixer
+// decodes; anything else is no sound of the game's (the mixer's decoders of
+// other formats are never handed a damaged file).
+enum class TVorbis { None, Mixers, Ours };
+TVorbis VorbisKind(const std::vector<uint8_t>& bytes)
 {
     TMemoryFile file{&bytes};
     OggVorbis_File vf;
-    if (ov_test_callbacks(&file, &vf, nullptr, 0, MemoryCallbacks) != 0) return false;
+    if (ov_test_callbacks(&file, &vf, nullptr, 0, MemoryCallbacks) != 0) return TVorbis::None;
     const vorbis_info* info = ov_info(&vf, -1);
-    const bool ok = info && info->rate == MixerRate && (info->channels == 1 || info->channels == 2);
+    const bool ours = info && info->rate == MixerRate && (info->channels == 1 || info->channels == 2);
     ov_clear(&vf);
-    return ok;
+    return ours ? TVorbis::Ours : TVorbis::Mixers;
 }
 
 // The whole stream as interleaved 16-bit stereo in the machine's order.
@@ -157,8 +161,10 @@ public:
         if (!Started) return slErrNotStarted;
         auto bytes = qv::ReadFile(path);
         if (!bytes) return slErrFile;
+        const TVorbis kind = VorbisKind(*bytes);
+        if (kind == TVorbis::None) return slErrDecode;
         auto sample = std::make_unique<TSample>();
-        if (DecodableHere(*bytes)) {
+        if (kind == TVorbis::Ours) {
             // Decoded on another thread; the first use waits for it.
             sample->Decoding = std::async(std::launch::async, [data = std::move(*bytes)] {
                 DecodeSlots().acquire();

@@ -232,7 +232,7 @@ TEST(MediaImages, IncludesThatFanOutReadEachFileOnce)
     for (int level = 0; level < 3; ++level) {
         std::string text = "<media><image-group name=\"g\"><image uid=\"l" + std::to_string(level) + "\"/></image-group>";
         for (int i = 0; i < 6; ++i) text += "<resource source=\"l" + std::to_string(level + 1) + ".xml\"/>";
-        folder.Write("l" + std::to_string(level) + ".xml", text + "</media>");
+        folder.Write(std::string("l") + std::to_string(level) + ".xml", text + "</media>");
     }
     folder.Write("l3.xml", R"(<media><image-group name="g"><image uid="l3"/></image-group></media>)");
     LogCapture log;

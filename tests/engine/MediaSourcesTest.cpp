@@ -108,6 +108,8 @@ TEST(MediaSourcesDamaged, DamagedDescriptionsRaiseTheResolveFailedEvent)
       <image uid="WidePadding"><pattern width="20" height="16" padx="21"/>
         <textures><t num="0" source="sheet.png"/></textures></image>
       <image uid="TallPaddingOverTexture"><pattern pady="33"/><textures><t num="0" source="sheet.png"/></textures></image>
+      <image uid="NegativePadding"><pattern width="20" height="16" padx="2" pady="-2"/>
+        <textures><t num="0" source="sheet.png"/></textures></image>
       <image uid="Glyphs"><textures><t num="0" source="sheet.png"/></textures></image>
     </image-group><font-group name="f">
       <font uid="Thin" image="glyphs" desc="fonts/tiny.xml"/>
@@ -128,14 +130,24 @@ TEST(MediaSourcesDamaged, DamagedDescriptionsRaiseTheResolveFailedEvent)
     TGfxImage* fine = images.Image("Fine"); // padding as large as the cell: nothing visible, but no less
     ASSERT_NE(fine, nullptr);
     EXPECT_EQ(fine->VisibleSize(), (TPoint2{0, 0}));
-    for (const char* name : {"NegativeTextures", "NegativePatterns", "WidePadding", "TallPaddingOverTexture"})
+    for (const char* name : {"NegativeTextures", "NegativePatterns", "WidePadding", "TallPaddingOverTexture", "NegativePadding"})
         EXPECT_EQ(images.Image(name), nullptr) << name;
     EXPECT_EQ(fonts.Font("Thin"), nullptr); // a glyph cell 1 wide cannot hold its border
     EXPECT_EQ(failed, (std::vector<std::string>{"NegativeTextures", "NegativePatterns", "WidePadding",
-                                                "TallPaddingOverTexture", "Thin"}));
+                                                "TallPaddingOverTexture", "NegativePadding", "Thin"}));
     EXPECT_TRUE(log.Has("negative texture count -1"));
     EXPECT_TRUE(log.Has("negative pattern count -3"));
     EXPECT_TRUE(log.Has("padding larger than its cell"));
+    EXPECT_TRUE(log.Has("negative padding 2 x -2"));
+
+    // What a failed name was to be built from, for the message that ends the game.
+    EXPECT_EQ(qv::MediaFilesOf("tallpaddingovertexture", imageDescs, fontDescs),
+              (std::vector<std::filesystem::path>{folder.Dir.Path() / "sheet.png"}));
+    EXPECT_EQ(qv::MediaFilesOf("Thin", imageDescs, fontDescs),
+              (std::vector<std::filesystem::path>{folder.Dir.Path() / "sheet.png"}))
+        << "a font's: its glyph sheet's";
+    EXPECT_TRUE(qv::MediaFilesOf("NegativePadding", imageDescs, fontDescs).empty()) << "left out of the descriptions";
+    EXPECT_TRUE(qv::MediaFilesOf("Nobody", imageDescs, fontDescs).empty());
 }
 
 } // namespace

@@ -53,12 +53,12 @@ TEST(SpriteTree, InsertsByZBeforeEqualSiblings)
         Scene scene;
         for (size_t i = 0; i < c.zs.size(); ++i) {
             auto* s = new TSprite(scene.Engine.get());
-            s->Name = "c" + std::to_string(i);
+            s->Name = std::string("c") + std::to_string(i);
             s->SetZ(c.zs[i]); // set before any sibling re-sorts: as if created with it
         }
         EXPECT_EQ(Names(scene.Engine->ZOrder()), c.expected);
         Strings added;
-        for (size_t i = 0; i < c.zs.size(); ++i) added.push_back("c" + std::to_string(i));
+        for (size_t i = 0; i < c.zs.size(); ++i) added.push_back(std::string("c") + std::to_string(i));
         EXPECT_EQ(Names(scene.Engine->List()), added);
     }
 }

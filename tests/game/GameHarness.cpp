@@ -102,6 +102,7 @@ TGameHarness::TGameHarness(const THarnessOptions& options)
                   static_cast<std::streamsize>(options.Settings->size()));
     }
     for (const auto& [relative, bytes] : options.UserFiles) User.Write(relative, bytes);
+    if (options.Prepare) options.Prepare(User.Path());
     // Dialogs would block a real run; here they only leave a line in the log.
     qv::SetDialogHandler([](const qv::TDialogRequest& r) {
         qv::LogInfo("Dialog: " + r.Title + ": " + r.Text);

@@ -39,6 +39,8 @@ struct THarnessOptions {
     std::optional<std::vector<uint8_t>> Settings;
     // Files written into the user folder before start (relative path, bytes).
     std::vector<std::pair<std::string, std::string>> UserFiles;
+    // Run on the user folder after those files, before start (links, FIFOs).
+    std::function<void(const std::filesystem::path& userFolder)> Prepare;
     uint32_t Seed = 12345;
     // What the sound library's start reports; 0 or less: no sound.
     int32_t SoundInit = 1;

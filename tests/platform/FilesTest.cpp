@@ -4,7 +4,13 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
 
 using namespace qv;
 
@@ -147,4 +153,219 @@ TEST(BinaryStream, NeverReadsPastTheEnd)
     const std::vector<uint8_t> shortStr{9, 'a', 'b'};
     BinaryReader r3(shortStr);
     EXPECT_EQ(r3.ShortString(2), "ab");
+}
+
+namespace {
+
+// Sets or unsets an environment variable for the life of the object.
+class TEnvScope {
+public:
+    TEnvScope(const char* name, const char* value) : Name(name)
+    {
+        if (const char* old = std::getenv(name)) Old = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~TEnvScope()
+    {
+        if (Old)
+            setenv(Name, Old->c_str(), 1);
+        else
+            unsetenv(Name);
+    }
+
+private:
+    const char* Name;
+    std::optional<std::string> Old;
+};
+
+std::string HomeOfUser()
+{
+    const passwd* entry = getpwuid(getuid());
+    return entry && entry->pw_dir ? entry->pw_dir : "";
+}
+
+} // namespace
+
+// What stands at a path decides whether it is read: only a regular file is,
+// a clean "does not exist" is no file, and everything else is refused with
+// what it is, at once (a FIFO with no writer must not block).
+TEST(ReadRegularFile, ReadsOnlyRegularFilesAndSaysWhatStandsThereOtherwise)
+{
+    qvtest::TempDir dir;
+    const fs::path d = dir.Path();
+    dir.Write("plain.sav", "abc");
+    dir.Write("big.sav", std::string(100, 'x'));
+    fs::create_directory(d / "folder.sav");
+    ASSERT_EQ(mkfifo((d / "fifo.sav").c_str(), 0600), 0);
+    fs::create_symlink(d / "plain.sav", d / "tofile.sav");
+    fs::create_symlink(d / "gone.sav", d / "dangling.sav");
+    fs::create_symlink(d / "loop2.sav", d / "loop1.sav");
+    fs::create_symlink(d / "loop1.sav", d / "loop2.sav");
+    fs::create_symlink(d / "nowhere", d / "linkfolder");
+    fs::create_symlink("/dev/null", d / "device.sav");
+    dir.Write("notafolder", "x");
+    using S = TFileRead::TStatus;
+    struct Case {
+        const char* path;
+        S status;
+        const char* why; // part of the reason; empty for none
+        bool writable;   // a place an atomic write may take
+    } cases[] = {
+        {"plain.sav", S::Read, "", true},
+        {"tofile.sav", S::Read, "", true},
+        {"missing.sav", S::Missing, "", true},
+        {"nofolder/missing.sav", S::Missing, "", true},
+        {"big.sav", S::Refused, "larger than 64 bytes", true},
+        {"folder.sav", S::Refused, "it is a folder", false},
+        {"fifo.sav", S::Refused, "it is a FIFO", false},
+        {"device.sav", S::Refused, "it is a character device", false},
+        {"dangling.sav", S::Refused, "a link to something that does not exist", false},
+        {"loop1.sav", S::Refused, "Too many levels of symbolic links", false},
+        {"linkfolder/x.sav", S::Refused, "its folder", false},
+        {"notafolder/x.sav", S::Refused, "Not a directory", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const TFileRead r = ReadRegularFile(d / c.path, 64);
+        EXPECT_EQ(r.Status, c.status) << r.Why;
+        EXPECT_NE(r.Why.find(c.why), std::string::npos) << r.Why;
+        if (c.status == S::Read) {
+            EXPECT_EQ(r.Data, (std::vector<uint8_t>{'a', 'b', 'c'}));
+        }
+        std::string why;
+        EXPECT_EQ(WritablePlace(d / c.path, &why), c.writable) << why;
+    }
+    // The plain reader gives nothing for all of them, and names each in the log.
+    std::vector<std::string> logged;
+    SetLogSink([&](const std::string& m) { logged.push_back(m); });
+    EXPECT_FALSE(ReadFile(d / "fifo.sav"));
+    SetLogSink(nullptr);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("fifo.sav is not read: it is a FIFO"), std::string::npos) << logged[0];
+}
+
+TEST(WriteFileAtomic, AFailureCarriesTheSystemsErrorNumberAndAWriteFaultActsLikeOne)
+{
+    qvtest::TempDir dir;
+    try {
+        WriteFileAtomic(dir.Path() / "nofolder" / "x.sav", std::vector<uint8_t>{1});
+        FAIL() << "written";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Code, ENOENT) << e.what();
+    }
+    const fs::path file = dir.Path() / "x.sav";
+    WriteFileAtomic(file, std::vector<uint8_t>{7});
+    int seen = 0;
+    SetWriteFault([&](const fs::path& p) { return ++seen == 1 && p == file ? ENOSPC : 0; });
+    try {
+        WriteFileAtomic(file, std::vector<uint8_t>{8});
+        ADD_FAILURE() << "written";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Code, ENOSPC);
+        EXPECT_NE(std::string(e.what()).find("No space left on device"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(ReadFile(file), (std::vector<uint8_t>{7})) << "the old file stays";
+    WriteFileAtomic(file, std::vector<uint8_t>{9});
+    SetWriteFault(nullptr);
+    EXPECT_EQ(ReadFile(file), (std::vector<uint8_t>{9})) << "only the first write failed";
+}
+
+TEST(ResolvePath, AFileErasedAndMadeAgainInAnotherCaseTakesTheNewSpelling)
+{
+    qvtest::TempDir dir;
+    fs::create_directory(dir.Path() / "save");
+    WriteFileAtomic(dir.Path() / "save" / "Bob.sav", std::vector<uint8_t>{1});
+    EXPECT_EQ(ResolvePath(dir.Path(), "save/bob.sav"), dir.Path() / "save" / "Bob.sav");
+    fs::remove(dir.Path() / "save" / "Bob.sav");
+    ForgetFolderListing(dir.Path() / "save");
+    EXPECT_EQ(ResolvePath(dir.Path(), "save/bob.sav"), dir.Path() / "save" / "bob.sav");
+    WriteFileAtomic(dir.Path() / "save" / "bob.sav", std::vector<uint8_t>{2});
+    fs::rename(dir.Path() / "save" / "bob.sav", dir.Path() / "save" / "BOB.sav");
+    // A write refreshes the listing of its folder, so the file made since is found.
+    WriteFileAtomic(dir.Path() / "save" / "Ann.sav", std::vector<uint8_t>{3});
+    EXPECT_EQ(ResolvePath(dir.Path(), "save/Bob.sav"), dir.Path() / "save" / "BOB.sav");
+}
+
+TEST(KeepDamagedFile, MovesTheFileAsideOverAnOlderOneAndLogsWhere)
+{
+    qvtest::TempDir dir;
+    const fs::path file = dir.Path() / "highscore.dat", kept = dir.Path() / "highscore.dat.damaged";
+    dir.Write("highscore.dat", "first");
+    EXPECT_TRUE(KeepDamagedFile(file));
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(ReadFile(kept), (std::vector<uint8_t>{'f', 'i', 'r', 's', 't'}));
+    // The newest only, whatever stood there before; a FIFO is moved unopened.
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    std::vector<std::string> logged;
+    SetLogSink([&](const std::string& m) { logged.push_back(m); });
+    EXPECT_TRUE(KeepDamagedFile(file));
+    SetLogSink(nullptr);
+    EXPECT_EQ(fs::status(kept).type(), fs::file_type::fifo);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("kept as " + kept.string()), std::string::npos) << logged[0];
+    EXPECT_FALSE(KeepDamagedFile(file)) << "nothing left to move";
+}
+
+TEST(UserDataFolder, WithoutHomeTheUsersOwnHomeIsTakenNeverASharedFolder)
+{
+    const std::string own = HomeOfUser();
+    ASSERT_FALSE(own.empty());
+    const fs::path share = fs::path(".local") / "share" / "quorvale";
+    struct Case {
+        const char* xdg;
+        const char* home;
+        fs::path expected;
+    } cases[] = {
+        {"/data/x", "/home/ann", "/data/x/quorvale"},
+        {"relative", "/home/ann", fs::path("/home/ann") / share},
+        {nullptr, "/home/ann", fs::path("/home/ann") / share},
+        {nullptr, nullptr, fs::path(own) / share},
+        {nullptr, "", fs::path(own) / share},
+        {"", "relative/home", fs::path(own) / share},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + ", " + (c.home ? c.home : "(unset)"));
+        TEnvScope xdg("XDG_DATA_HOME", c.xdg);
+        TEnvScope home("HOME", c.home);
+        EXPECT_EQ(DefaultUserDataFolder(), c.expected);
+    }
+}
+
+// A data folder the player cannot keep saves in is named with its reason;
+// one that another user owns or may write is refused.
+TEST(UserDataFolder, AFolderThatCannotHoldTheSavesIsRefusedWithItsReason)
+{
+    qvtest::TempDir dir;
+    const fs::path fresh = dir.Path() / "new" / "quorvale";
+    EXPECT_EQ(UserDataFolderProblem(fresh), "");
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms::owner_all) << "made for its owner only";
+    EXPECT_EQ(std::distance(fs::directory_iterator(fresh), fs::directory_iterator()), 0) << "nothing left behind";
+
+    dir.Write("afile", "x");
+    EXPECT_NE(UserDataFolderProblem(dir.Path() / "afile" / "quorvale").find("cannot be made: Not a directory"),
+              std::string::npos);
+
+    const fs::path shared = dir.Path() / "shared";
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::all);
+    EXPECT_NE(UserDataFolderProblem(shared).find("other users may write to it (mode 0777)"), std::string::npos);
+    EXPECT_EQ(UserDataFolderProblem(""), "no home folder is known: HOME is not set and the user has no passwd entry");
+
+    if (geteuid() == 0) {
+        // Root can hand a folder to someone else; an ordinary user cannot.
+        const fs::path theirs = dir.Path() / "theirs";
+        fs::create_directory(theirs);
+        fs::permissions(theirs, fs::perms::owner_all);
+        ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+        EXPECT_NE(UserDataFolderProblem(theirs).find("belongs to another user (user id 65534)"), std::string::npos);
+    } else {
+        const fs::path locked = dir.Path() / "locked";
+        fs::create_directory(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+        EXPECT_NE(UserDataFolderProblem(locked).find("cannot be written: Permission denied"), std::string::npos);
+        fs::permissions(locked, fs::perms::owner_all);
+    }
 }

@@ -139,9 +139,16 @@ TEST_F(FormDelivery, MouseReachesTheHookFirstAndTheFormUnlessHandled)
 TEST_F(FormDelivery, KeysArriveInTheirOrderAsMessagesAtTheCursorFirst)
 {
     App.SetCursorPos(123, 45);
+    // The event's text as a plain pointer: strings built inside a table of
+    // tables are what GCC's release build warns about, though they are set.
+    struct Key {
+        KeyKind What;
+        int32_t Code;
+        const char* Text;
+    };
     struct Step {
         const char* What;
-        TKeyEvent Event;
+        Key Event;
         bool Handled;
         Lines Expected;
     };
@@ -167,7 +174,11 @@ TEST_F(FormDelivery, KeysArriveInTheirOrderAsMessagesAtTheCursorFirst)
     };
     for (const Step& s : steps) {
         HandleNext = s.Handled;
-        qv::DeliverKeyEvent(App, Form, s.Event);
+        TKeyEvent e;
+        e.What = s.Event.What;
+        e.Key = s.Event.Code;
+        e.Text = s.Event.Text;
+        qv::DeliverKeyEvent(App, Form, e);
         EXPECT_EQ(Take(), s.Expected) << s.What;
     }
 }

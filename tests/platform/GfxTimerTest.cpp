@@ -83,7 +83,8 @@ TEST(GfxTimer, PassesRunTheTicksDueAfterTheirFrame)
             t.Log.clear();
             t.ProcessAfterFrame = p.Process;
             t.Timer.Idle();
-            const std::string expected = "F" + (p.Process ? std::string(static_cast<size_t>(p.Ticks), 'T') : "");
+            std::string expected = "F";
+            if (p.Process) expected.append(static_cast<size_t>(p.Ticks), 'T');
             EXPECT_EQ(t.Log, expected) << c.What << ", pass " << i;
             EXPECT_EQ(clock.Sleeps, p.Sleeps) << c.What << ", pass " << i;
         }

@@ -92,10 +92,10 @@ const TMenuRule MenuRules[] = {
      Layout("mapgui.json", [](json& j) {
          json close = Component(j, "btPause");
          close["name"] = "btClose";
-         close["onclick"] = "HideDialogClick";
+         close["onclick"] = "OptionsOkClick";
          j["components"].push_back(close);
      }),
-     "raises \"HideDialogClick\", which is not a handler of Gui\\mapgui.qvgui"},
+     "raises \"OptionsOkClick\", which is not a handler of Gui\\mapgui.qvgui"},
     {"EraseButtonsSwapped", "layouts/MainMenu.json", Layout("MainMenu.json", [](json& j) {
          Component(j, "EraseYes")["onclick"] = "ErasePlayerNo";
          Component(j, "EraseNo")["onclick"] = "btEraseClick";
@@ -111,6 +111,14 @@ const TMenuRule MenuRules[] = {
     {"EmptyNameOkOnlyHides", "layouts/MainMenu.json",
      Layout("MainMenu.json", [](json& j) { Component(j, "btEmptyNameOk")["onclick"] = "HideDialogClick"; }),
      "\"btEmptyNameOk\" of \"NomeBranco\" must raise \"NameAlreadyExistsOk\""},
+    {"FileNoticeWithoutALine", "layouts/shared/filenotice.json",
+     [](const fs::path& c) {
+         EditJson(c / "layouts" / "shared" / "filenotice.json", [](json& j) {
+             auto& kids = Component(j, "formFileNotice")["children"];
+             kids.erase(std::find_if(kids.begin(), kids.end(), [](const json& k) { return k["name"] == "lblNoticeLine2"; }));
+         });
+     },
+     "\"lblNoticeLine2\" must be a label of the file notice in \"Gui\\MainMenu.qvgui\""},
     {"FormShownAtLoad", "layouts/gamegui.json",
      Layout("gamegui.json", [](json& j) { Component(j, "formTimeOver")["visible"] = true; }),
      "the form \"formTimeOver\" must stay hidden until the game shows it"},

@@ -156,7 +156,7 @@ TXServer::TXServer(int width, int height, const fs::path& logs, bool windowManag
 {
     // A display number of this process's own, apart from another server of the same test.
     static int made = 0;
-    Name = ":" + std::to_string(90 + (getpid() * 7 + made++) % 800);
+    Name = std::string(":") + std::to_string(90 + (getpid() * 7 + made++) % 800);
     const std::string tag = Name.substr(1);
     Server = Start({"Xvfb", Name, "-screen", "0", std::to_string(W) + "x" + std::to_string(H) + "x24", "-nolisten", "tcp"},
                    {}, Logs / ("xvfb" + tag + ".txt"));

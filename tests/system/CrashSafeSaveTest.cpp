@@ -66,6 +66,8 @@ TGameSettings SettingsOf(int k)
 void SetProfile(TPlayer& player, int k)
 {
     player.CurrentLevel = Profiles[k].Level;
+    // Within the limits of both levels, so each content is always the same bytes.
+    player.TimeLeft = 1000.0f;
     player.Hints = Profiles[k].Hints;
     player.TotalTime = Profiles[k].Total;
     player.Level(1).Rooms[0].Objects[0].Found = k;
@@ -127,7 +129,7 @@ std::vector<std::string> StrayEntries(const TFiles& files)
 
 bool IsTemporaryOf(const std::string& entry, const fs::path& file)
 {
-    const std::string prefix = "." + file.filename().string() + ".";
+    const std::string prefix = std::string(".") + file.filename().string() + ".";
     return entry.size() == prefix.size() + 6 && entry.compare(0, prefix.size(), prefix) == 0;
 }
 

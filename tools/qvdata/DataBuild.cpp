@@ -541,6 +541,7 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         RecordScreenArt(std::move(minigames), out, media, result);
         WithSource(content / "shell.json", [&] { shell->Finish(media, result); });
         BuildParticleEffects(content / "particles", out, media.Names.Images);
+        ReadSharedForms(content, media.Names);
         BuildLayouts(content / "layouts", out, media.Names);
         BuildMinigames(content / "minigames", out, media.Names);
         BuildPaths(content / "paths", out);
@@ -548,6 +549,7 @@ TBuildResult BuildGameFolder(const fs::path& content, const fs::path& out, const
         BuildStory(content / "dialogs", out, media.Names);
         CheckScreenNames(content, out, media.Names);
         CheckMenuNames(content, out, media.Names);
+        CheckNoticeForms(out, media.Names);
     } catch (...) {
         if (sounds.valid()) sounds.wait();
         throw;

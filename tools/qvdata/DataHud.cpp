@@ -143,7 +143,7 @@ std::optional<TIntRect> Painted(const TPixels& px)
     return r;
 }
 
-std::string At(long x, long y) { return "(" + std::to_string(x) + ", " + std::to_string(y) + ")"; }
+std::string At(long x, long y) { return std::string("(") + std::to_string(x) + ", " + std::to_string(y) + ")"; }
 std::string Size(const TPattern& p) { return std::to_string(p.Width) + " x " + std::to_string(p.Height); }
 
 class THudRules {

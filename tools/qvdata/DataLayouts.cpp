@@ -1,7 +1,11 @@
 #include "DataLayouts.h"
 
+#include "game/minigames/MinigameNames.h"
+#include "game/screens/ScreenNames.h"
+#include "game/shell/HandlerNames.h"
 #include "gui/QVComponents.h"
 #include "gui/QVControls.h"
+#include "platform/Files.h"
 #include "platform/Strings.h"
 
 #include <cstdio>
@@ -32,6 +36,15 @@ public:
     {
         if (!list.is_array()) Src.Fail("\"children\" must be a list");
         for (const json& item : list) Component(item, parent);
+    }
+
+    // Components of another source, named as coming from it.
+    void Children(const TSource& src, const json& list, TQVContainer& parent)
+    {
+        const TSource own = Src;
+        Src = src;
+        Children(list, parent);
+        Src = own;
     }
 
     TQVComponentEngine Engine{nullptr};
@@ -152,7 +165,7 @@ private:
         if (auto* box = dynamic_cast<TQVContainer*>(c); box && item.contains("children")) Children(item.at("children"), *box);
     }
 
-    const TSource& Src;
+    TSource Src;
     const TLayoutNames& Names;
     std::set<std::string> Seen;
 };
@@ -167,7 +180,60 @@ std::vector<uint8_t> BuildLayout(const TSource& src, const json& layout, const T
     b.Engine.Root->Width = 800;
     b.Engine.Root->Height = 600;
     b.Children(src.Get(layout, "components"), *b.Engine.Root);
+    b.Children(TSource{names.SharedFormsFile}, names.SharedForms, *b.Engine.Root);
     return qv::SaveGuiLayout(b.Engine.Patterns, *b.Engine.Root);
+}
+
+void ReadSharedForms(const fs::path& content, TLayoutNames& names)
+{
+    names.SharedFormsFile = content / "layouts" / "shared" / "filenotice.json";
+    const TSource src{names.SharedFormsFile};
+    WithSource(src.File, [&] { names.SharedForms = src.Get(LoadJson(src.File), "components"); });
+}
+
+namespace {
+
+template <class T>
+const T* Optional(const TQVComponentEngine& gui, const char* name)
+{
+    try {
+        return gui.FindAs<T>(name);
+    } catch (const EQVGuiError&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void CheckNoticeForms(const fs::path& out, const TLayoutNames& names)
+{
+    namespace n = qv::names;
+    const TSource src{names.SharedFormsFile};
+    qv::ForgetFolderListings();
+    for (const char* layout : {n::MainMenuLayout, n::ExamLayout, n::MapLayout, n::RoomLayout, n::MinigameLayout}) {
+        const std::string in = std::string(" in \"") + layout + "\"";
+        const std::optional<fs::path> file = qv::ResolvePath(out, layout);
+        std::error_code ec;
+        if (!file || !fs::is_regular_file(*file, ec)) src.Fail(std::string("the layout \"") + layout + "\" is missing");
+        TQVComponentEngine gui(nullptr);
+        gui.LoadFromFile(*file);
+        const auto* form = Optional<TQVWindow>(gui, n::NoticeForm);
+        if (!form)
+            src.Fail(std::string("the file notice \"") + n::NoticeForm + "\", which tells the player of a save that failed or was refused, must be a window" + in);
+        if (form->Visible) src.Fail(std::string("the file notice must stay hidden until the game shows it") + in);
+        auto inForm = [&](const TQVComponent* c) {
+            for (; c; c = c->Parent)
+                if (c == form) return true;
+            return false;
+        };
+        for (const char* label : {n::NoticeProfile, n::NoticeLine1, n::NoticeLine2})
+            if (const auto* l = Optional<TQVLabel>(gui, label); !l || !inForm(l))
+                src.Fail(std::string("\"") + label + "\" must be a label of the file notice" + in);
+        const auto* ok = Optional<TQVCustomButton>(gui, n::NoticeOk);
+        if (!ok || !inForm(ok) || ok->OnClick != n::HideDialogHandler)
+            src.Fail(std::string("\"") + n::NoticeOk + "\" must be a button of the file notice that raises \"" +
+                     n::HideDialogHandler + "\"" + in);
+    }
 }
 
 } // namespace qvdata

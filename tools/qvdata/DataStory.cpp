@@ -311,7 +311,7 @@ std::vector<TScriptLine> ReadScript(const TSource& src, const std::string& text)
         if (raw.find_first_not_of(" \t") == std::string::npos || raw[0] == '#') continue;
         if (raw[0] == ' ' || raw[0] == '\t') {
             if (lines.empty()) src.Fail("line " + std::to_string(no) + " goes on a balloon, but none comes before it");
-            lines.back().Text += " " + ToCp1252(src, raw.substr(raw.find_first_not_of(" \t")), no);
+            lines.back().Text += std::string(" ") + ToCp1252(src, raw.substr(raw.find_first_not_of(" \t")), no);
             continue;
         }
         const size_t colon = raw.find(':');

@@ -6,6 +6,7 @@
 #include "game/shell/GameSettings.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -76,44 +77,97 @@ void RequireFinite(float v, const char* field)
     Require(std::isfinite(v), std::string(field) + " is not a finite number");
 }
 
-void Validate(const TSaveRecord& s)
+std::string Seconds(float v) { return std::to_string(v); }
+
+// Refuses what would make the game unwinnable, hang it or draw it wrong;
+// mends, into Mended, what has no bearing on progress.
+void Validate(TSaveRecord& s, std::vector<std::string>& mended)
 {
     Require(qv::ValidPlayerName(s.Name), "the stored name \"" + s.Name + "\" is not a player name");
     Require(s.CurrentLevel >= 1 && s.CurrentLevel <= 25,
             "current level " + std::to_string(s.CurrentLevel) + " is outside 1..25");
     Require(s.Hints >= 0 && s.Hints <= qv::MaxSavedHints, "hints " + std::to_string(s.Hints) + " out of range");
-    Require(s.TutorialStep >= -1 && s.TutorialStep <= 4,
-            "tutorial step " + std::to_string(s.TutorialStep) + " is outside -1..4");
     Require(s.RoomCount >= 0 && s.RoomCount <= 4, "room count " + std::to_string(s.RoomCount) + " is outside 0..4");
     RequireFinite(s.TimeLeft, "the time left");
     RequireFinite(s.TotalTime, "the total time");
-    for (float limit : s.TimeLimits) RequireFinite(limit, "a time limit");
+    Require(s.TotalTime >= 0.0f, "the total time " + Seconds(s.TotalTime) + " is negative");
+    for (size_t l = 0; l < s.TimeLimits.size(); ++l) {
+        const float limit = s.TimeLimits[l];
+        const std::string level = "the time limit of level " + std::to_string(l + 1);
+        RequireFinite(limit, level.c_str());
+        // A level without time is lost the moment it starts.
+        if (l < static_cast<size_t>(qv::names::LevelCount))
+            Require(limit > 0.0f && limit <= qv::MaxSavedTimeLimit,
+                    level + ", " + Seconds(limit) + ", is outside 0 (not included).." + Seconds(qv::MaxSavedTimeLimit));
+        else
+            Require(limit == 0.0f, level + ", " + Seconds(limit) + ", is not 0");
+    }
+    const float limit = qv::TimeLeftLimit(s);
+    Require(s.TimeLeft >= 0.0f && s.TimeLeft <= limit,
+            "the time left, " + Seconds(s.TimeLeft) + ", is outside 0.." + Seconds(limit));
     for (size_t l = 0; l < s.Levels.size(); ++l) {
+        const TLevelProgress& level = s.Levels[l];
+        // The letter shows the limit less the time left at the end; a time
+        // over records 1500.
+        const int32_t mostLeft = std::max<int32_t>(1500, static_cast<int32_t>(s.TimeLimits[l]));
+        Require(level.TimeLeftAtEnd >= 0 && level.TimeLeftAtEnd <= mostLeft,
+                "the time left at the end of level " + std::to_string(l + 1) + ", " +
+                    std::to_string(level.TimeLeftAtEnd) + ", is outside 0.." + std::to_string(mostLeft));
         for (size_t slot = 0; slot < 4; ++slot) {
-            const TRoomProgress& room = s.Levels[l].Rooms[slot];
+            const TRoomProgress& room = level.Rooms[slot];
             const std::string where = "level " + std::to_string(l + 1) + " slot " + std::to_string(slot + 1);
             Require(room.RoomIndex < qv::names::RoomCount,
                     "room index " + std::to_string(room.RoomIndex) + " of " + where + " is outside 0..24");
             for (const TRoomObjectProgress& o : room.Objects)
-                Require(o.Count >= 0 && o.Count <= qv::MaxSavedCount && o.Found >= 0 && o.Found <= qv::MaxSavedCount,
+                Require(o.Count >= 0 && o.Count <= qv::MaxSavedCount && o.Found >= 0 && o.Found <= o.Count,
                         "object counts of " + where + " out of range");
         }
     }
+    // The tips only: a step out of range would be raised and saved for ever.
+    if (s.TutorialStep < -1 || s.TutorialStep > 4) {
+        mended.push_back("tutorial step " + std::to_string(s.TutorialStep) + " is outside -1..4; read as -1 (no more tips)");
+        s.TutorialStep = -1;
+    }
+}
+
+// A record's bytes through its visit, and back.
+template <class R, class Visit>
+std::vector<uint8_t> Written(const R& record, size_t size, Visit visit)
+{
+    qv::BinaryWriter w;
+    w.Data.reserve(size);
+    qv::RecordWriter out(w);
+    visit(out, record);
+    return std::move(w.Data);
+}
+
+template <class R, class Visit>
+R Read(const std::vector<uint8_t>& data, Visit visit)
+{
+    qv::BinaryReader r(data);
+    qv::RecordReader in(r);
+    R record;
+    visit(in, record);
+    return record;
 }
 
 } // namespace
 
 namespace qv {
 
-std::vector<uint8_t> SaveToBytes(const TSaveRecord& save)
+float TimeLeftLimit(const TSaveRecord& save)
 {
-    BinaryWriter w;
-    RecordWriter out(w);
-    VisitSave(out, save);
-    return std::move(w.Data);
+    // After the last level the time left is what the last level left.
+    const int32_t level = std::clamp<int32_t>(save.CurrentLevel, 1, names::LevelCount);
+    return save.TimeLimits[static_cast<size_t>(level - 1)];
 }
 
-TSaveRecord SaveFromBytes(const std::vector<uint8_t>& data)
+std::vector<uint8_t> SaveToBytes(const TSaveRecord& save)
+{
+    return Written(save, SaveFileSize(save.Name.size()), [](RecordWriter& out, const TSaveRecord& s) { VisitSave(out, s); });
+}
+
+TSaveRecord SaveFromBytes(const std::vector<uint8_t>& data, std::vector<std::string>* mended)
 {
     BinaryReader r(data);
     if (data.size() < 2) throw ERecordError("file of " + std::to_string(data.size()) + " bytes holds no name");
@@ -121,11 +175,10 @@ TSaveRecord SaveFromBytes(const std::vector<uint8_t>& data)
     if (data.size() != expected)
         throw ERecordError("file of " + std::to_string(data.size()) + " bytes, a save with that name has " +
                            std::to_string(expected));
-    r.Seek(0);
-    TSaveRecord s;
-    RecordReader in(r);
-    VisitSave(in, s);
-    Validate(s);
+    TSaveRecord s = Read<TSaveRecord>(data, [](RecordReader& in, TSaveRecord& rec) { VisitSave(in, rec); });
+    std::vector<std::string> fixes;
+    Validate(s, fixes);
+    if (mended) *mended = std::move(fixes);
     return s;
 }
 
@@ -136,10 +189,7 @@ THighScoreTable DefaultHighScores()
 
 std::vector<uint8_t> HighScoresToBytes(const THighScoreTable& table)
 {
-    BinaryWriter w;
-    RecordWriter out(w);
-    VisitHighScores(out, table);
-    return std::move(w.Data);
+    return Written(table, HighScoreFileSize, [](RecordWriter& out, const THighScoreTable& t) { VisitHighScores(out, t); });
 }
 
 THighScoreTable HighScoresFromBytes(const std::vector<uint8_t>& data)
@@ -147,11 +197,13 @@ THighScoreTable HighScoresFromBytes(const std::vector<uint8_t>& data)
     if (data.size() != HighScoreFileSize)
         throw ERecordError("file of " + std::to_string(data.size()) + " bytes, the table has " +
                            std::to_string(HighScoreFileSize));
-    BinaryReader r(data);
-    RecordReader in(r);
-    THighScoreTable t;
-    VisitHighScores(in, t);
-    for (float time : t.Times) RequireFinite(time, "a best time");
+    const THighScoreTable t =
+        Read<THighScoreTable>(data, [](RecordReader& in, THighScoreTable& rec) { VisitHighScores(in, rec); });
+    for (size_t p = 0; p < t.Times.size(); ++p) {
+        RequireFinite(t.Times[p], "a best time");
+        // The form would show it as a negative time.
+        Require(t.Times[p] >= 0.0f, "best time " + std::to_string(p + 1) + " is negative");
+    }
     return t;
 }
 

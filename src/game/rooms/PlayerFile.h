@@ -76,22 +76,34 @@ inline constexpr size_t HighScoreFileSize = 128;
 inline constexpr int32_t MaxSavedHints = 99;
 // The most instances of one kind a room may count.
 inline constexpr int32_t MaxSavedCount = 1000;
+// The longest time limit of a level a save may hold, in seconds: each match
+// adds 240, and far beyond this the clock could no longer count down.
+inline constexpr float MaxSavedTimeLimit = 1.0e6f;
 
 constexpr size_t SaveFileSize(size_t nameLength) { return SaveFileFixedSize + nameLength; }
+
+// The most the time left of a save may be: the limit of its level (after the
+// last level, the last level's).
+float TimeLeftLimit(const TSaveRecord& save);
 
 // The bytes of a save; throws ERecordError for a text too long for its field.
 std::vector<uint8_t> SaveToBytes(const TSaveRecord& save);
 // A save read from its bytes. Throws ERecordError, saying why, unless the
-// data is exactly one save with valid values: a player name, level 1..25,
-// room indexes 0..24, strings within their fields, flags 0 or 1, finite times,
-// hints 0..MaxSavedHints, tutorial step -1..4, counts 0..MaxSavedCount,
-// room count 0..4.
-TSaveRecord SaveFromBytes(const std::vector<uint8_t>& data);
+// data is exactly one save with values the game can play on: a player name,
+// level 1..25, room indexes 0..24, strings within their fields, flags 0 or 1,
+// hints 0..MaxSavedHints, counts 0..MaxSavedCount with no more found than
+// there are, room count 0..4; finite times, a total time of 0 or more, the
+// limits of levels 1..24 above 0 (at most MaxSavedTimeLimit) and those of
+// 25..30 at 0, the time left within 0..TimeLeftLimit, each level's time left
+// at its end within 0 and its limit (or 1500, a time over's). A tutorial step
+// outside -1..4, which has no bearing on progress, reads as -1 and is told in
+// Mended instead.
+TSaveRecord SaveFromBytes(const std::vector<uint8_t>& data, std::vector<std::string>* mended = nullptr);
 
 THighScoreTable DefaultHighScores();
 std::vector<uint8_t> HighScoresToBytes(const THighScoreTable& table);
 // Throws ERecordError unless the data is one record of 128 bytes with names
-// within their fields and finite times.
+// within their fields and finite times of 0 or more.
 THighScoreTable HighScoresFromBytes(const std::vector<uint8_t>& data);
 
 // The save file of a player name below the user data folder; none for a name

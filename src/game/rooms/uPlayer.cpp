@@ -5,6 +5,7 @@
 #include "game/rooms/RecordIO.h"
 #include "game/rooms/uLevel.h"
 #include "game/screens/uExamScreen.h"
+#include "game/shell/GameErrors.h"
 #include "game/shell/uGame.h"
 #include "gui/QVControls.h"
 #include "platform/Files.h"
@@ -102,14 +103,17 @@ TSaveRecord TPlayer::ToSaveRecord() const
     TSaveRecord s;
     s.Name = Name;
     s.Hints = Hints;
-    s.TimeLeft = TimeLeft;
+    s.TimeLimits = TimeLimits;
+    s.CurrentLevel = CurrentLevel;
+    // The clock runs on past 0 until the time-over form opens, and the
+    // gargoyle's penalty can take more than is left: a save holds what its
+    // reader accepts.
+    s.TimeLeft = std::clamp(TimeLeft, 0.0f, qv::TimeLeftLimit(s));
     s.TotalTime = TotalTime;
     s.SpareFlag = SpareFlag;
     s.TutorialStep = TutorialStep;
-    s.CurrentLevel = CurrentLevel;
     s.Levels = Levels;
     s.LevelFresh = LevelFresh;
-    s.TimeLimits = TimeLimits;
     s.RoomCount = LevelFresh || !LevelFramework ? 0 : LevelFramework->RoomCount();
     return s;
 }
@@ -129,18 +133,70 @@ void TPlayer::FromSaveRecord(const TSaveRecord& s)
     TimeLimits = s.TimeLimits;
 }
 
+namespace {
+
+// The largest file a save with the longest stored name can be.
+constexpr size_t MaxSaveFile = qv::SaveFileSize(UINT16_MAX);
+
+} // namespace
+
+std::string TPlayer::UnplayableRoom(const TSaveRecord& save) const
+{
+    if (!ObjectCatalogue) return {};
+    for (int32_t level = 1; level <= qv::names::LevelCount; ++level)
+        for (int32_t slot = 1; slot <= qv::names::SlotsPerLevel; ++slot) {
+            const int8_t room = qv::names::LevelRooms[static_cast<size_t>(level - 1)][static_cast<size_t>(slot - 1)];
+            if (room == qv::names::NoRoom) continue;
+            const auto& kinds = ObjectCatalogue->Rooms.at(static_cast<size_t>(room)).Kinds;
+            const std::string where = "level " + std::to_string(level) + " slot " + std::to_string(slot) + " (" +
+                                      qv::names::RoomIds[static_cast<size_t>(room)] + ")";
+            for (const TRoomObjectProgress& o :
+                 save.Levels[static_cast<size_t>(level - 1)].Rooms[static_cast<size_t>(slot - 1)].Objects) {
+                // The room could never be cleared.
+                const auto kind = std::find_if(kinds.begin(), kinds.end(),
+                                               [&](const TLevelObjectsList& k) { return k.Name == o.Name; });
+                if (kind == kinds.end()) return where + " asks for \"" + o.Name + "\", which the room does not hold";
+                if (o.Count > kind->Count)
+                    return where + " asks for " + std::to_string(o.Count) + " of \"" + o.Name + "\"; the room holds " +
+                           std::to_string(kind->Count);
+            }
+        }
+    return {};
+}
+
+void TPlayer::Tell(const std::string& line1, const std::string& line2)
+{
+    if (Game) Game->Notices.Add({Name, line1, line2});
+}
+
+void TPlayer::RefuseSave(const std::filesystem::path& path, const std::string& why, const std::string& line1,
+                         const std::string& line2)
+{
+    qv::WriteErrorLog("Save file " + path.string() + " refused: " + why + "; the profile in play is kept");
+    RefusedSaves.insert(path.string());
+    Tell(line1, line2);
+    Name = ProgressOwner;
+}
+
 bool TPlayer::LoadFromFile()
 {
     bool loaded = false;
     const auto path = qv::SaveFilePath(Name);
-    std::error_code ec;
     if (!path) {
         if (!Name.empty()) qv::LogError("No save file is read for \"" + Name + "\": not a player name");
-    } else if (qv::fs::exists(*path, ec)) {
-        std::string why;
-        if (const auto data = qv::ReadFile(*path)) {
+    } else {
+        // Only a clean "does not exist" is no save; anything else in the way
+        // keeps the profile from being read and written.
+        const qv::TFileRead file = qv::ReadRegularFile(*path, MaxSaveFile);
+        if (file.Status == qv::TFileRead::TStatus::Refused) {
+            RefuseSave(*path, "it cannot be reached: " + file.Why, "cannot be reached and was not loaded;",
+                       "nothing is written under its name.");
+        } else if (file.Status == qv::TFileRead::TStatus::Read) {
             try {
-                const TSaveRecord save = qv::SaveFromBytes(*data);
+                std::vector<std::string> mended;
+                const TSaveRecord save = qv::SaveFromBytes(file.Data, &mended);
+                if (const std::string why = UnplayableRoom(save); !why.empty()) throw qv::ERecordError(why);
+                for (const std::string& m : mended) qv::LogWarning("Save file " + path->string() + ": " + m);
                 if (save.Name != Name)
                     qv::LogWarning("Save file " + path->string() + " names \"" + save.Name + "\"; kept as \"" +
                                    Name + "\"");
@@ -150,14 +206,8 @@ bool TPlayer::LoadFromFile()
                 loaded = true;
                 qv::LogInfo("Profile \"" + Name + "\" loaded");
             } catch (const qv::ERecordError& e) {
-                why = e.what();
+                RefuseSave(*path, e.what(), "is damaged and was not loaded;", "the file is kept.");
             }
-        } else {
-            why = "it cannot be read";
-        }
-        if (!loaded) {
-            qv::LogError("Save file " + path->string() + " refused: " + why + "; the profile in play is kept");
-            Name = ProgressOwner;
         }
     }
     if (Game && Game->Cage) Game->Cage->ResetFairies();
@@ -174,13 +224,49 @@ bool TPlayer::SaveToFile()
             qv::LogError("Progress not saved: \"" + Name + "\" is not a player name");
         return false;
     }
-    std::error_code ec;
-    qv::fs::create_directories(qv::SaveFolderPath(), ec);
-    if (ec) throw qv::EFileError("Cannot create folder \"" + qv::SaveFolderPath().string() + "\". " + ec.message());
-    qv::WriteFileAtomic(*path, qv::SaveToBytes(ToSaveRecord()));
+    if (RefusedSaves.count(path->string())) {
+        qv::WriteErrorLog("Progress of \"" + Name + "\" not saved: its refused file " + path->string() + " is kept");
+        Tell("was not saved: its damaged file", "is kept as it is.");
+        return false;
+    }
+    if (std::string why; !qv::WritablePlace(*path, &why)) {
+        qv::WriteErrorLog("Progress of \"" + Name + "\" not saved: " + path->string() + " cannot be written: " + why);
+        Tell("could not be saved:", "its file cannot be reached.");
+        return false;
+    }
+    try {
+        std::error_code ec;
+        qv::fs::create_directories(qv::SaveFolderPath(), ec);
+        if (ec)
+            throw qv::EFileError("Cannot create folder \"" + qv::SaveFolderPath().string() + "\". " + ec.message(),
+                                 ec.value());
+        qv::WriteFileAtomic(*path, qv::SaveToBytes(ToSaveRecord()));
+    } catch (const std::exception& e) {
+        // Once per cause, and the game goes on as if it had been saved.
+        const auto* file = dynamic_cast<const qv::EFileError*>(&e);
+        qv::WriteErrorLog("Progress of \"" + Name + "\" not saved: " + e.what());
+        Tell("could not be saved:", qv::WriteFailureWords(file ? file->Code : 0));
+        return false;
+    }
     ProgressOwner = Name;
     qv::LogInfo("Profile \"" + Name + "\" saved");
     return true;
+}
+
+bool TPlayer::EraseSaveFile(const std::string& name)
+{
+    const auto file = qv::SaveFilePath(name);
+    if (!file) return false;
+    std::error_code ec;
+    const bool erased = qv::fs::remove(*file, ec);
+    if (erased)
+        qv::LogInfo("Profile " + name + " erased");
+    else if (ec)
+        qv::LogWarning("The profile " + name + " could not be erased: " + ec.message());
+    // The folder's listing may still spell the name the erased file had.
+    qv::ForgetFolderListing(file->parent_path());
+    if (erased) RefusedSaves.erase(file->string());
+    return erased;
 }
 
 void TPlayer::Activate()
@@ -205,19 +291,20 @@ void TPlayer::LoadHighScores()
 {
     HighScores = qv::DefaultHighScores();
     const std::filesystem::path path = qv::HighScoreFilePath();
-    std::error_code ec;
-    if (qv::fs::exists(path, ec)) {
-        std::string why = "it cannot be read";
-        if (const auto data = qv::ReadFile(path)) {
-            try {
-                HighScores = qv::HighScoresFromBytes(*data);
-                return;
-            } catch (const qv::ERecordError& e) {
-                why = e.what();
-            }
+    // Much larger than the record: not the table, and not worth reading.
+    const qv::TFileRead file = qv::ReadRegularFile(path, 64 * 1024);
+    if (file.Status == qv::TFileRead::TStatus::Read) {
+        try {
+            HighScores = qv::HighScoresFromBytes(file.Data);
+            return;
+        } catch (const qv::ERecordError& e) {
+            qv::LogError("Best times file " + path.string() + " refused: " + e.what() + "; written again with the defaults");
         }
-        qv::LogError("Best times file " + path.string() + " refused: " + why + "; written again with the defaults");
+    } else if (file.Status == qv::TFileRead::TStatus::Refused) {
+        qv::LogError("Best times file " + path.string() + " is not read: " + file.Why +
+                     "; written again with the defaults");
     }
+    if (file.Status != qv::TFileRead::TStatus::Missing) qv::KeepDamagedFile(path);
     WriteHighScores();
 }
 

@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,13 +94,21 @@ public:
     void LoadLevelRooms();
     void CreateRooms(const std::string& room1, const std::string& room2, const std::string& room3,
                      const std::string& room4);
-    // True when the save file was read. A missing file changes nothing; a
-    // file refused is logged and leaves the profile in play as it was, its
-    // name included. The cage is refilled in every case.
+    // True when the save file was read. A missing file changes nothing. A
+    // file refused (damaged, one the game cannot play on, or one that cannot
+    // be reached: a link to nothing, a FIFO, an unreadable entry) is logged,
+    // told to the player, never written over in this run, and leaves the
+    // profile in play as it was, its name included. The cage is refilled in
+    // every case.
     bool LoadFromFile();
-    // False when the name may not become a file name (nothing is written);
-    // throws EFileError when the file cannot be written.
+    // True when the save was written. Never throws: a name that may not
+    // become a file name writes nothing; a save refused in this run, a place
+    // that cannot hold a file, or a write that fails is logged once per cause
+    // and told to the player, and play goes on as if it had been saved.
     bool SaveToFile();
+    // Erases the save of a profile; false when there was none or it could
+    // not be erased (logged). A name made again later is a new profile.
+    bool EraseSaveFile(const std::string& name);
     void Activate();
     void LoadHighScores();
     void AddHighScore();
@@ -138,8 +148,17 @@ public:
 private:
     void SetDefaultTimeLimits();
     void WriteHighScores();
+    // Why a save cannot be played on with the rooms of this game: a kind a
+    // room does not hold, or more of one than it holds; empty when it can.
+    std::string UnplayableRoom(const TSaveRecord& save) const;
+    // A save file turned down: logged, told, kept from being written.
+    void RefuseSave(const std::filesystem::path& path, const std::string& why, const std::string& line1,
+                    const std::string& line2);
+    void Tell(const std::string& line1, const std::string& line2);
 
     // The profile the progress in memory belongs to: the name it was last
     // read or written under.
     std::string ProgressOwner;
+    // Save files refused in this run, by path: never written over.
+    std::set<std::string> RefusedSaves;
 };

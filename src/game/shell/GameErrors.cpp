@@ -1,22 +1,100 @@
 #include "game/shell/GameErrors.h"
 
 #include "game/shell/ShellNames.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 
+#include <cerrno>
+#include <cstdio>
+
 namespace qv {
+
+namespace {
+
+// The errors of this run in the log of one user folder (the tests run many
+// games, each in a folder of its own).
+struct TErrorLog {
+    fs::path Folder;
+    std::set<std::string> Seen;
+    std::string Text;
+    bool Full = false;
+};
+
+TErrorLog& ErrorLog()
+{
+    static TErrorLog log;
+    return log;
+}
+
+} // namespace
 
 void WriteErrorLog(const std::string& message)
 {
+    TErrorLog& log = ErrorLog();
+    if (log.Folder != UserDataFolder()) {
+        log = TErrorLog();
+        log.Folder = UserDataFolder();
+    }
+    if (!log.Seen.insert(message).second) {
+        LogDebug("Again: " + message);
+        return;
+    }
     LogError(message);
-    const std::string line = message + "\n";
+    if (log.Full) return;
+    const std::string stamp = "[tick " + std::to_string(LogTick()) + "] ";
+    const std::string line = stamp + message + "\n";
+    static const std::string fullNote = "later errors are only on standard error: the log is full\n";
+    if (log.Text.size() + line.size() + stamp.size() + fullNote.size() > ErrorLogLimit) {
+        log.Text += stamp + fullNote;
+        log.Full = true;
+    } else {
+        log.Text += line;
+    }
     try {
-        WriteFileAtomic(UserDataFolder() / names::ErrorFile, line.data(), line.size());
+        WriteFileAtomic(log.Folder / names::ErrorFile, log.Text.data(), log.Text.size());
     } catch (const std::exception& inner) {
         LogError(inner.what());
     }
 }
 
-void ReportSwallowed(const std::string& what, const std::exception& e) { WriteErrorLog(what + ": " + e.what()); }
+void ReportSwallowed(const std::string& what, const std::exception& e)
+{
+    if (dynamic_cast<const EDataFileError*>(&e)) return Application().HandleException(e);
+    WriteErrorLog(what + ": " + e.what());
+}
+
+bool TFileNotices::Add(const TFileNotice& notice)
+{
+    if (!Given.insert(notice.Profile + '\n' + notice.Line1 + '\n' + notice.Line2).second) return false;
+    Queue.push_back(notice);
+    return true;
+}
+
+bool UserDataFolderUsable()
+{
+    const fs::path& folder = UserDataFolder();
+    const std::string problem = UserDataFolderProblem(folder);
+    if (problem.empty()) return true;
+    const std::string text = "Quorvale cannot keep its saves in the folder " +
+                             (folder.empty() ? std::string("of the user") : folder.string()) + ": " + problem + ".";
+    std::fprintf(stderr, "quorvale: %s\n", text.c_str());
+    ShowMessageBox("Quorvale", text, TMessageBoxKind::Error);
+    return false;
+}
+
+std::string WriteFailureWords(int code)
+{
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT: return "the disk is full.";
+    case EROFS: return "the disk is read-only.";
+    case EACCES:
+    case EPERM: return "its folder may not be written.";
+    case EIO: return "the disk reported an error.";
+    default: return "the system would not write it.";
+    }
+}
 
 } // namespace qv

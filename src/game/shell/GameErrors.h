@@ -1,14 +1,55 @@
 #pragma once
+#include <cstddef>
+#include <deque>
 #include <exception>
+#include <set>
 #include <string>
 
 namespace qv {
 
-// Leaves a message in the error log of the user folder ("error.txt", the
-// last one only) and in the log.
+// The error log of the user folder ("error.txt") holds every distinct error
+// of the run, oldest first, each with its tick, up to this many bytes: the
+// first cause of a cascade is the one that matters.
+inline constexpr size_t ErrorLogLimit = 64 * 1024;
+
+// Logs a message as an error and, the first time it comes in this run, adds
+// it to the error log.
 void WriteErrorLog(const std::string& message);
 // An error that input or a sprite's click swallows so play goes on: it is
-// still logged, with what was being done, and left in the error log.
+// still logged, with what was being done, and left in the error log. A data
+// file the game cannot go on without goes to the application's exception
+// handler instead, which ends the game.
 void ReportSwallowed(const std::string& what, const std::exception& e);
+
+// What the player is told about a profile's file in the pop-up form of the
+// skin: the profile's name over two lines of what happened.
+struct TFileNotice {
+    std::string Profile;
+    std::string Line1;
+    std::string Line2;
+};
+
+// The notices waiting to be shown, each cause once in a run.
+class TFileNotices {
+public:
+    // False when the same notice was given already.
+    bool Add(const TFileNotice& notice);
+    bool Pending() const { return !Queue.empty(); }
+    const TFileNotice& Next() const { return Queue.front(); }
+    void Shown() { Queue.pop_front(); }
+
+private:
+    std::set<std::string> Given;
+    std::deque<TFileNotice> Queue;
+};
+
+// Whether the user data folder can be made and holds the player's files (see
+// UserDataFolderProblem); when it cannot, a box and standard error name the
+// folder and the reason. The program checks it before anything else.
+bool UserDataFolderUsable();
+
+// In a player's words, what an error number of a failed write means
+// ("the disk is full").
+std::string WriteFailureWords(int code);
 
 } // namespace qv

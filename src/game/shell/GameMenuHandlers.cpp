@@ -40,11 +40,13 @@ void ShowMenuForm(TGame& g, const char* form, bool shown)
     qv::SetVisible(*g.GuiEngine, form, shown);
 }
 
+// A name whose save is there, or whose place something else holds (a link
+// to nothing, a folder): nothing may be written under it.
 bool SaveFileExists(const std::string& name)
 {
     const auto path = qv::SaveFilePath(name);
     std::error_code ec;
-    return path && qv::fs::is_regular_file(*path, ec);
+    return path && qv::fs::exists(qv::fs::symlink_status(*path, ec));
 }
 
 std::string SelectedPlayer(const TQVComponentEngine& gui)
@@ -228,11 +230,19 @@ void TGame::btSelectPlayerOkClick(TQVComponent*, const std::string&)
 {
     const std::string name = SelectedPlayer(*GuiEngine);
     if (!name.empty()) {
-        qv::SetCaption(*GuiEngine, n::WelcomePlayerLabel, name);
+        const std::string before = Player->Name;
         Player->Name = name;
-        Player->LoadFromFile();
-        Settings.SetPlayerName(name);
-        SaveSettings();
+        // The welcome, the settings and play follow the profile actually
+        // loaded: a refused save leaves the previous one in play.
+        if (Player->LoadFromFile()) {
+            Settings.SetPlayerName(Player->Name);
+            SaveSettings();
+        } else {
+            qv::LogWarning("The profile " + name + " was not chosen; " +
+                           (before.empty() ? std::string("none is in play") : before + " stays in play"));
+            Player->Name = before;
+        }
+        qv::SetCaption(*GuiEngine, n::WelcomePlayerLabel, Player->Name);
         PopupForms->CloseForm();
         qv::SetVisible(*GuiEngine, n::EraseConfirmForm, false);
         SetEnterAction(nullptr);
@@ -352,14 +362,7 @@ void TGame::btEraseClick(TQVComponent*, const std::string&)
 {
     qv::SetEnabled(*GuiEngine, n::EraseYes, false);
     qv::SetEnabled(*GuiEngine, n::EraseNo, false);
-    const std::string name = SelectedPlayer(*GuiEngine);
-    if (const auto file = qv::SaveFilePath(name)) {
-        std::error_code ec;
-        if (qv::fs::remove(*file, ec))
-            qv::LogInfo("Profile " + name + " erased");
-        else if (ec)
-            qv::LogWarning("The profile " + name + " could not be erased: " + ec.message());
-    }
+    Player->EraseSaveFile(SelectedPlayer(*GuiEngine));
     FillPlayerList();
     // The confirmation may still be opening, and an opening form ignores another.
     PopupForms->CloseForm();

@@ -2,6 +2,7 @@
 
 #include "game/shell/ShellNames.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -70,6 +71,47 @@ void SettingsFromBytes(const std::vector<uint8_t>& data, TGameSettings& s)
 std::filesystem::path SettingsFilePath() { return UserDataFolder() / names::SettingsFile; }
 
 void WriteSettingsFile(const TGameSettings& s) { WriteFileAtomic(SettingsFilePath(), SettingsToBytes(s)); }
+
+namespace {
+
+// The settings record is 288 bytes; anything much larger is not one.
+constexpr size_t MaxSettingsFile = 64 * 1024;
+
+bool ValidVolume(int32_t v) { return v == 0 || (v >= 10 && v <= 100 && v % 10 == 0); }
+
+} // namespace
+
+TSettingsRead ReadSettingsFile(TGameSettings& s)
+{
+    const fs::path path = SettingsFilePath();
+    const TFileRead file = ReadRegularFile(path, MaxSettingsFile);
+    if (file.Status == TFileRead::TStatus::Missing) return TSettingsRead::Missing;
+    if (file.Status == TFileRead::TStatus::Refused) {
+        LogError("The settings file " + path.string() + " is not read: " + file.Why + "; the defaults are used");
+        KeepDamagedFile(path);
+        return TSettingsRead::Missing;
+    }
+    std::vector<std::string> faults;
+    if (file.Data.size() != TGameSettings::Size)
+        faults.push_back("it holds " + std::to_string(file.Data.size()) + " bytes, not " +
+                         std::to_string(TGameSettings::Size));
+    SettingsFromBytes(file.Data, s);
+    // The name becomes a file name: anything but letters and digits is no player.
+    const std::string name = s.GetPlayerName();
+    if (!name.empty() && !ValidPlayerName(name)) {
+        faults.push_back("the player name \"" + name + "\" is not 1 to 20 letters and digits; read as none");
+        s.SetPlayerName("");
+    }
+    for (int32_t* volume : {&s.SFXVolume, &s.MusicVolume})
+        if (!ValidVolume(*volume)) {
+            faults.push_back("a volume of " + std::to_string(*volume) + " is not 0 or 10 to 100 in tens; read as 100");
+            *volume = 100;
+        }
+    if (faults.empty()) return TSettingsRead::Read;
+    for (const std::string& fault : faults) LogWarning("The settings file is damaged: " + fault);
+    KeepDamagedFile(path);
+    return TSettingsRead::Mended;
+}
 
 bool ValidPlayerName(std::string_view name)
 {

@@ -51,6 +51,19 @@ std::filesystem::path SettingsFilePath();
 // Writes the record there whole (see WriteFileAtomic); throws EFileError.
 void WriteSettingsFile(const TGameSettings& s);
 
+// What reading the settings file found.
+enum class TSettingsRead {
+    Missing, // no settings to read (none there, or no regular file): S is untouched
+    Read,    // one record as the game writes it
+    Mended,  // read, but damaged: another size, or values the game cannot use
+};
+// Reads the settings file over S (bytes the file lacks keep their value) and
+// mends what the game cannot use: a name that may not become a file name
+// reads as none, a volume other than 0 or 10..100 in steps of 10 as 100. A
+// damaged file, and anything in its place that is no regular file, is kept
+// as NAME.damaged: the game writes the settings again at once.
+TSettingsRead ReadSettingsFile(TGameSettings& s);
+
 // A player name that may become a file name: 1 to 20 ASCII letters and digits.
 bool ValidPlayerName(std::string_view name);
 

@@ -67,12 +67,13 @@ inline constexpr std::array<const char*, 23> MainMenuHandlers{
     NewPlayerHandler,      YourNameOkHandler,    YourNameCancelHandler, NameExistsOkHandler, EraseConfirmHandler,
     EraseNoHandler,        EraseHandler,         PlayHandler,
 };
-inline constexpr std::array<const char*, 4> MapHandlers{PauseHandler, PauseOkHandler, BackToMenuHandler,
-                                                        PeriodCompletedOkHandler};
-inline constexpr std::array<const char*, 3> RoomHandlers{AllObjectsFoundHandler, TimeOverOkHandler,
-                                                         GargoyleOkHandler};
-inline constexpr std::array<const char*, 4> MinigameHandlers{MinigameOkHandler, MinigameYesHandler,
-                                                             MinigameNoHandler, HelpHandler};
+// The file notice of every layout (below) closes with HideDialogClick.
+inline constexpr std::array<const char*, 5> MapHandlers{PauseHandler, PauseOkHandler, BackToMenuHandler,
+                                                        PeriodCompletedOkHandler, HideDialogHandler};
+inline constexpr std::array<const char*, 4> RoomHandlers{AllObjectsFoundHandler, TimeOverOkHandler,
+                                                         GargoyleOkHandler, HideDialogHandler};
+inline constexpr std::array<const char*, 5> MinigameHandlers{MinigameOkHandler, MinigameYesHandler,
+                                                             MinigameNoHandler, HelpHandler, HideDialogHandler};
 
 // ---- forms and controls of "Gui\MainMenu.qvgui" ----
 
@@ -154,6 +155,17 @@ inline constexpr std::array<const char*, 4> EnterActionForms{SelectUserForm, New
                                                              EraseConfirmForm};
 // The empty-name notice's OK raises this handler, which reopens the name form.
 inline constexpr const char* EmptyNameOkHandler = NameExistsOkHandler;
+
+// ---- the file notice, a form of every layout shown while a profile is in play ----
+
+// It tells the player that a profile's save failed or was refused: the
+// profile's name over two lines of what happened; its OK raises
+// HideDialogClick.
+inline constexpr const char* NoticeForm = "formFileNotice";
+inline constexpr const char* NoticeProfile = "lblNoticeProfile"; // label, in formFileNotice
+inline constexpr const char* NoticeLine1 = "lblNoticeLine1";     // label, in formFileNotice
+inline constexpr const char* NoticeLine2 = "lblNoticeLine2";     // label, in formFileNotice
+inline constexpr const char* NoticeOk = "btNoticeOk";            // button, in formFileNotice
 
 // ---- main menu art ----
 

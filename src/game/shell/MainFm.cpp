@@ -13,6 +13,30 @@
 
 #include <cstdio>
 
+namespace {
+
+// The pictures the media descriptions build a name from, for a message that
+// says which file is missing or damaged.
+std::string LookedFor(const std::string& name)
+{
+    const std::vector<qv::fs::path> files = qv::MediaFilesOf(name);
+    if (files.empty()) return "The media description " + std::string(qv::names::MediaFile) + " names no file for it.";
+    std::string text = files.size() == 1 ? "The file looked for: " : "The files looked for: ";
+    for (size_t i = 0; i < files.size(); ++i) text += (i ? ", " : "") + files[i].string();
+    return text;
+}
+
+// How the game ends on an error after start-up: a box, standard error and the
+// error log, all with the same message.
+void TellTheEnd(const std::string& message)
+{
+    std::fprintf(stderr, "quorvale: %s\n", message.c_str());
+    qv::WriteErrorLog(message);
+    qv::ShowMessageBox("Quorvale", message, qv::TMessageBoxKind::Error);
+}
+
+} // namespace
+
 TMainForm::TMainForm(const TGameEnvironment& environment) : Environment(environment)
 {
     SetCaption("Quorvale");
@@ -78,10 +102,11 @@ void TMainForm::FormCreate()
 void TMainForm::ConfigureDevice(TGfxDevice& device, TGfxDeviceConfig& config)
 {
     StartupSettings = TGameSettings{};
-    const qv::fs::path file = qv::UserDataFolder() / qv::names::SettingsFile;
-    if (qv::fs::exists(file)) {
-        if (const auto data = qv::ReadFile(file)) qv::SettingsFromBytes(*data, StartupSettings);
-    } else {
+    // Whatever stands there (a link loop, a FIFO) is no reason not to start.
+    const qv::TFileRead file = qv::ReadRegularFile(qv::SettingsFilePath(), 64 * 1024);
+    if (file.Status == qv::TFileRead::TStatus::Read) {
+        qv::SettingsFromBytes(file.Data, StartupSettings);
+    } else if (file.Status == qv::TFileRead::TStatus::Missing) {
         StartupSettings.FullScreen = 1;
     }
     config.Windowed = StartupSettings.FullScreen != 1;
@@ -112,8 +137,9 @@ void TMainForm::ResolveFailed(TGfxDevice&, const std::string& name)
 {
     if (ShutdownPending) return;
     ShutdownPending = true;
-    qv::LogError("Failed to resolve symbol " + name);
-    qv::ShowMessageBox("Quorvale", "Failed to resolve symbol " + name, qv::TMessageBoxKind::Error);
+    // The program ends with an error status, as when the game cannot be built.
+    StartupError = "Failed to resolve symbol " + name + "\n" + LookedFor(name);
+    TellTheEnd(StartupError);
 }
 
 void TMainForm::Shutdown()
@@ -189,4 +215,15 @@ void TMainForm::ProcessEvent()
     }
 }
 
-void TMainForm::AppException(const std::exception& e) { qv::WriteErrorLog(e.what()); }
+void TMainForm::AppException(const std::exception& e)
+{
+    // Data the game cannot go on without ends it at the end of this pass, as
+    // a failed media lookup does, with one box and an error status.
+    if (dynamic_cast<const qv::EDataFileError*>(&e) && !ShutdownPending) {
+        ShutdownPending = true;
+        StartupError = e.what();
+        TellTheEnd(StartupError);
+        return;
+    }
+    qv::WriteErrorLog(e.what());
+}

@@ -22,10 +22,11 @@ public:
     TGameSettings StartupSettings;
     // Recently typed characters, for the hidden debug mode.
     std::string TypedKeys;
-    // The message of an error that stopped the game's construction.
+    // The message of an error that stopped the game: its construction, or data
+    // found missing later (a layout, a picture).
     std::string StartupError;
 
-    // Non-zero when the program must end with an error: the game could not be built.
+    // Non-zero when the program must end with an error.
     int ExitStatus() const { return StartupError.empty() ? 0 : 1; }
 
     void FormCreate();

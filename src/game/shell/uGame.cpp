@@ -48,9 +48,8 @@ TGame::TGame(TGfxDevice* device, const TGameEnvironment& environment)
     qv::SetLogTick(0);
     ParticleDevice = {&device->Canvas(), &device->Images(), {800, 600}};
 
-    if (qv::fs::exists(qv::UserDataFolder() / qv::names::SettingsFile)) {
-        LoadSettings();
-    } else {
+    // No settings, or none that can be read: the first start's defaults.
+    if (!LoadSettings()) {
         Settings.FullScreen = 1;
         Settings.SFXVolume = 100;
         Settings.MusicVolume = 100;
@@ -119,6 +118,11 @@ TGame::TGame(TGfxDevice* device, const TGameEnvironment& environment)
     GuiEngine->LoadFromFile(qv::DataPath(qv::names::MainMenuLayout));
 
     Player->Activate();
+    // A refused profile is not in play: the settings name the one that is.
+    if (Player->Name != Settings.GetPlayerName()) {
+        Settings.SetPlayerName(Player->Name);
+        SaveSettings();
+    }
     Player->LoadLevelRooms();
 
     Logo1 = new TSpriteExPatternWithOutDoDraw(SpriteEngine.get());
@@ -188,7 +192,13 @@ void TGame::LoadGuiLayout(const char* relative)
     GuiEngine->Focused = nullptr;
     GuiEngine->Hovered = nullptr;
     GuiEngine->Clear();
-    GuiEngine->LoadFromFile(qv::DataPath(relative));
+    const qv::fs::path file = qv::DataPath(relative);
+    try {
+        GuiEngine->LoadFromFile(file);
+    } catch (const std::exception& e) {
+        // A screen without its layout has no buttons: the game cannot go on.
+        throw qv::EDataFileError("The layout \"" + std::string(relative) + "\" cannot be loaded: " + e.what());
+    }
 }
 
 void TGame::StartRoom()

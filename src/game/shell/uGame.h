@@ -1,4 +1,5 @@
 #pragma once
+#include "game/shell/GameErrors.h"
 #include "game/shell/GameSettings.h"
 #include "game/shell/uGuiEngine.h"
 #include "engine/XParticles.h"
@@ -134,6 +135,9 @@ public:
     bool SoundAvailable = false;
     // Logic ticks run since construction (stamped on the log).
     uint64_t Ticks = 0;
+    // What the player is to be told about a profile's file, shown one at a
+    // time in the file notice once no other form is open.
+    qv::TFileNotices Notices;
 
     // State and screen changes.
     void SetState(TGameState s);
@@ -169,8 +173,9 @@ public:
     void StartRoomMusic();
     void UpdateMusic();
 
-    // Settings file.
-    void LoadSettings();
+    // Settings file. False when there were no settings to read (see
+    // qv::ReadSettingsFile).
+    bool LoadSettings();
     void SaveSettings();
 
     // The profile in play has progress its save file does not hold, and the
@@ -264,6 +269,7 @@ private:
     void RenderIntro();
     void RenderSplash();
     void UpdateTips();
+    void UpdateNotices();
     void UpdateRollover();
     void UpdateRoom();
     void UpdateMap();

@@ -14,21 +14,7 @@ std::string MusicPath(const std::string& name) { return qv::DataPath(qv::names::
 
 } // namespace
 
-void TGame::LoadSettings()
-{
-    const auto data = qv::ReadFile(qv::SettingsFilePath());
-    if (!data) {
-        qv::LogWarning("Settings file cannot be read; the settings stay as they were");
-        return;
-    }
-    qv::SettingsFromBytes(*data, Settings);
-    // The name becomes a file name: anything but letters and digits is no player.
-    const std::string name = Settings.GetPlayerName();
-    if (!name.empty() && !qv::ValidPlayerName(name)) {
-        qv::LogWarning("The player name in the settings is not 1 to 20 letters and digits; read as none: \"" + name + "\"");
-        Settings.SetPlayerName("");
-    }
-}
+bool TGame::LoadSettings() { return qv::ReadSettingsFile(Settings) != qv::TSettingsRead::Missing; }
 
 void TGame::SaveSettings()
 {

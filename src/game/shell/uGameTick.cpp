@@ -9,6 +9,8 @@
 #include "game/screens/uExamScreen.h"
 #include "game/screens/uMainMenu.h"
 #include "game/screens/uMap.h"
+#include "game/shell/GuiLookup.h"
+#include "game/shell/HandlerNames.h"
 #include "game/shell/ShellNames.h"
 #include "game/shell/uGame.h"
 #include "engine/GfxSpriteDraw.h"
@@ -52,6 +54,10 @@ void TGame::Update()
     case gsMap: Map->Fade->Update(); break;
     default: break;
     }
+
+    // Before the screens, so the player reads it before the next form opens
+    // (the menu's request for a name after a refused profile).
+    UpdateNotices();
 
     switch (State) {
     case gsIntro: UpdateIntro(); break;
@@ -181,18 +187,39 @@ void TGame::UpdateTips()
     TipTimer += TickSeconds;
     if (TipTimer <= 15.0) return;
     TipTimer = 0.0;
-    if (Player->TutorialStep >= 0) {
-        ++Player->TutorialStep;
-        Player->SaveToFile();
-    }
+    // The step is whole before it is saved, the end included, so a save that
+    // fails or a crash between two saves never leaves one out of range.
+    if (Player->TutorialStep >= 0) Player->TutorialStep = Player->TutorialStep >= 3 ? -1 : Player->TutorialStep + 1;
     switch (Player->TutorialStep) {
     case 1: StoryDialogs->LoadDialog(qv::names::TipDialogs[0]); break;
     case 2: StoryDialogs->LoadDialog(qv::names::TipDialogs[1]); break;
     case 3: StoryDialogs->LoadDialog(qv::names::TipDialogs[2]); break;
-    case 4: Player->TutorialStep = -1; break;
     default: break;
     }
     Player->SaveToFile();
+}
+
+void TGame::UpdateNotices()
+{
+    if (!Notices.Pending() || Transition != gsNone || PopupForms->IsBusy()) return;
+    switch (State) {
+    case gsMainMenu:
+    case gsExam:
+    case gsMap:
+    case gsRoom:
+    case gsMinigame1:
+    case gsMinigame2: break;
+    default: return; // no GUI is shown
+    }
+    namespace n = qv::names;
+    if (!qv::FindOptional(*GuiEngine, n::NoticeForm)) return;
+    const qv::TFileNotice& notice = Notices.Next();
+    qv::SetCaption(*GuiEngine, n::NoticeProfile, notice.Profile);
+    qv::SetCaption(*GuiEngine, n::NoticeLine1, notice.Line1);
+    qv::SetCaption(*GuiEngine, n::NoticeLine2, notice.Line2);
+    qv::SetEnabled(*GuiEngine, n::NoticeOk, true);
+    PopupForms->ShowForm(n::NoticeForm);
+    Notices.Shown();
 }
 
 void TGame::UpdateRollover()

@@ -285,17 +285,27 @@ TEST_F(PlayerTest, BestTimesFileThatIsMissingOrBrokenGivesTheDefaultsWrittenAgai
     qv::WriteFileAtomic(file, qv::HighScoresToBytes(mine));
     EXPECT_EQ(TPlayer(nullptr, nullptr).HighScores, mine);
 
-    for (const std::vector<uint8_t>& broken : {std::vector<uint8_t>(10, 1), std::vector<uint8_t>(200, 0)}) {
+    // 128 good bytes and one stray one: the damaged file is kept beside the
+    // defaults that replace it, the newest one only.
+    std::vector<uint8_t> stray = qv::HighScoresToBytes(mine);
+    stray.push_back('\n');
+    const fs::path kept = Folders.User.Path() / "highscore.dat.damaged";
+    for (const std::vector<uint8_t>& broken : {std::vector<uint8_t>(10, 1), std::vector<uint8_t>(200, 0), stray}) {
         qv::WriteFileAtomic(file, broken);
         TSaveCounter log;
         EXPECT_EQ(TPlayer(nullptr, nullptr).HighScores, qv::DefaultHighScores());
         EXPECT_EQ(qv::ReadFile(file), defaults) << broken.size();
+        EXPECT_EQ(qv::ReadFile(kept), broken) << broken.size();
         EXPECT_TRUE(std::any_of(log.Lines.begin(), log.Lines.end(),
                                 [](const std::string& l) { return l.find("refused") != std::string::npos; }));
+        EXPECT_TRUE(std::any_of(log.Lines.begin(), log.Lines.end(),
+                                [](const std::string& l) { return l.find("kept as") != std::string::npos; }));
     }
     fs::remove(file);
-    fs::create_directory(file); // cannot be read, nor written over
+    fs::create_directory(file); // cannot be read: moved aside, and the defaults written
     EXPECT_EQ(TPlayer(nullptr, nullptr).HighScores, qv::DefaultHighScores());
+    EXPECT_TRUE(fs::is_directory(kept));
+    EXPECT_EQ(qv::ReadFile(file), defaults);
 }
 
 TEST_F(PlayerTest, ASaveReadsBackEveryField)

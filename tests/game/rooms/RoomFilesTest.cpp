@@ -41,7 +41,7 @@ TSaveRecord FilledSave(const std::string& name)
     TSaveRecord s;
     s.Name = name;
     s.Hints = 5;
-    s.TimeLeft = 1234.5f;
+    s.TimeLeft = 900.5f;
     s.TotalTime = 9876.25f;
     s.SpareFlag = 7;
     s.TutorialStep = -1;
@@ -90,8 +90,7 @@ TEST(SaveFile, AThreeLetterNameGivesTheHandBuiltBytes)
     s.Levels[0].TimeLeftAtEnd = 530;
     s.Levels[1].Rooms[3].RoomIndex = 1;
     s.LevelFresh = true;
-    s.TimeLimits[0] = 1500.0f;
-    s.TimeLimits[23] = 900.0f;
+    for (size_t l = 0; l < 24; ++l) s.TimeLimits[l] = l == 23 ? 900.0f : 1500.0f;
     s.RoomCount = 0;
 
     std::vector<uint8_t> b(66391, 0);
@@ -115,8 +114,7 @@ TEST(SaveFile, AThreeLetterNameGivesTheHandBuiltBytes)
     PokeI32(b, level1 + 2756, 530);
     b[level1 + 2760 + 3 * 688] = 1; // level 2, slot 4
     b[n + 66261] = 1;
-    PokeF32(b, n + 66262, 1500.0f);
-    PokeF32(b, n + 66262 + 23 * 4, 900.0f);
+    for (size_t l = 0; l < 24; ++l) PokeF32(b, n + 66262 + 4 * l, l == 23 ? 900.0f : 1500.0f);
 
     EXPECT_EQ(qv::SaveToBytes(s), b);
     EXPECT_EQ(qv::SaveFromBytes(b), s);
@@ -166,11 +164,60 @@ TEST(SaveFile, FilesThatAreNoValidSaveAreRefused)
         {"a count of two billion", with([&](auto& b) { PokeI32(b, object1 + 64, 2000000000); })},
         {"a room count of 5", with([&](auto& b) { PokeI32(b, n + 66382, 5); })},
         {"a stored name that is no player name", with([](auto& b) { std::memcpy(b.data() + 2, "a/b", 3); })},
+        // Values that would make the game unwinnable or draw it wrong.
+        {"a negative time limit", with([&](auto& b) { PokeF32(b, n + 66262 + 4 * 12, -60.0f); })},
+        {"a time limit of 0 for a level", with([&](auto& b) { PokeF32(b, n + 66262 + 4 * 3, 0.0f); })},
+        {"a time limit beyond the cap", with([&](auto& b) { PokeF32(b, n + 66262 + 4 * 12, 2.0e6f); })},
+        {"a limit for level 25", with([&](auto& b) { PokeF32(b, n + 66262 + 4 * 24, 900.0f); })},
+        {"a negative time left", with([&](auto& b) { PokeF32(b, n + 4, -0.5f); })},
+        {"more time left than the level's limit", with([&](auto& b) { PokeF32(b, n + 4, 913.0f); })},
+        {"a negative total time", with([&](auto& b) { PokeF32(b, n + 8, -1.0f); })},
+        {"more found than there are", with([&](auto& b) { PokeI32(b, object1 + 68, 2); })},
+        {"a negative time left at a level's end", with([&](auto& b) { PokeI32(b, n + 21 + 2756, -1); })},
+        {"the lowest time left at a level's end",
+         with([&](auto& b) { PokeI32(b, n + 21 + 2756, std::numeric_limits<int32_t>::min()); })},
+        {"more left at a level's end than a time over gives",
+         with([&](auto& b) { PokeI32(b, n + 21 + 2756, 1501); })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_THROW(qv::SaveFromBytes(c.bytes), qv::ERecordError);
     }
+}
+
+TEST(SaveFile, ATutorialStepOutOfRangeReadsAsTipsDoneAndSaysSo)
+{
+    struct Case {
+        int32_t stored, read;
+        bool mended;
+    } cases[] = {{-1, -1, false}, {0, 0, false}, {4, 4, false}, {5, -1, true}, {-2, -1, true}, {1 << 30, -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TSaveRecord s = FilledSave("Bob");
+        s.TutorialStep = c.stored;
+        std::vector<std::string> mended;
+        const TSaveRecord read = qv::SaveFromBytes(qv::SaveToBytes(s), &mended);
+        EXPECT_EQ(read.TutorialStep, c.read);
+        ASSERT_EQ(mended.size(), c.mended ? 1u : 0u);
+        if (c.mended) {
+            EXPECT_NE(mended[0].find("tutorial step"), std::string::npos) << mended[0];
+        }
+        // Everything else is read as it stands.
+        s.TutorialStep = c.read;
+        EXPECT_EQ(read, s);
+    }
+}
+
+TEST(SaveFile, TheTimeLeftMayReachItsLevelsLimitAndAfterTheLastLevelTheLastOnes)
+{
+    TSaveRecord s = FilledSave("Bob");
+    s.TimeLeft = s.TimeLimits[12];
+    EXPECT_NO_THROW(qv::SaveFromBytes(qv::SaveToBytes(s)));
+    s.CurrentLevel = 25;
+    s.TimeLeft = s.TimeLimits[23];
+    EXPECT_NO_THROW(qv::SaveFromBytes(qv::SaveToBytes(s)));
+    s.TimeLeft = s.TimeLimits[23] + 1.0f;
+    EXPECT_THROW(qv::SaveFromBytes(qv::SaveToBytes(s)), qv::ERecordError);
 }
 
 TEST(SaveFile, OnlyPlainPlayerNamesBecomeSavePaths)
@@ -216,8 +263,11 @@ TEST(HighScoreFile, ShortLongAndBrokenFilesAreRefused)
     longName[42] = 21;
     std::vector<uint8_t> nan = good;
     PokeF32(nan, 112, std::numeric_limits<float>::quiet_NaN());
-    const std::vector<uint8_t> cases[] = {{}, std::vector<uint8_t>(good.begin(), good.end() - 1),
-                                          std::vector<uint8_t>(129, 0), longName, nan};
+    // The form would show it as it stands.
+    std::vector<uint8_t> negative = good;
+    PokeF32(negative, 108, -5.0f);
+    const std::vector<uint8_t> cases[] = {{},       std::vector<uint8_t>(good.begin(), good.end() - 1),
+                                          std::vector<uint8_t>(129, 0), longName, nan, negative};
     for (const auto& c : cases) EXPECT_THROW(qv::HighScoresFromBytes(c), qv::ERecordError) << c.size();
 }
 

@@ -52,17 +52,18 @@ TEST(FrameLoop, AFailingTickIsLoggedAndTheNextPassTicksOn)
     const double menuTimer = g.MainMenu->BatTimer;
     const uint64_t ticks = g.Ticks;
     h.Ticks(1);
-    EXPECT_EQ(ErrorLog(h), "credits failed\n");
+    EXPECT_EQ(ErrorLog(h), "[tick 1] credits failed\n");
     EXPECT_EQ(g.MainMenu->BatTimer, menuTimer) << "the rest of the failed tick is skipped";
     h.Ticks(2);
     EXPECT_EQ(g.Ticks, ticks + 3);
     EXPECT_GT(g.MainMenu->BatTimer, menuTimer) << "the next ticks run whole";
 
-    // A second failure rewrites the log rather than adding to it.
+    // A second failure follows the first, with its tick; the same one again
+    // adds nothing.
     g.GuiEngine->Events.Add("btnMainMenuCreditsClick",
                             [](TQVComponent*, const std::string&) { throw std::runtime_error("again"); });
-    h.Ticks(1);
-    EXPECT_EQ(ErrorLog(h), "again\n");
+    h.Ticks(2);
+    EXPECT_EQ(ErrorLog(h), "[tick 1] credits failed\n[tick 4] again\n");
 }
 
 TEST(FrameLoop, AFailingFrameStillLetsItsTicksRun)
@@ -78,7 +79,7 @@ TEST(FrameLoop, AFailingFrameStillLetsItsTicksRun)
     h.Ticks(3);
     EXPECT_EQ(drawn, 3);
     EXPECT_EQ(g.Ticks, ticks + 3);
-    EXPECT_EQ(ErrorLog(h), "probe failed to draw\n");
+    EXPECT_EQ(ErrorLog(h), "[tick 0] probe failed to draw\n") << "once for the three frames";
 }
 
 TEST(FrameLoop, ALostDeviceDrawsNothingWhileTheClocksGoOn)

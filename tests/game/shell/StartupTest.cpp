@@ -100,7 +100,7 @@ TEST(Startup, AGameThatCannotBeBuiltEndsWithItsMessage)
     EXPECT_TRUE(h.Form().Closed());
     EXPECT_FALSE(GameTimer().Enabled()) << "no frame loop for a game that is not there";
     const std::vector<uint8_t> log = ReadAll(h.UserFolder() / "error.txt");
-    EXPECT_EQ(std::string(log.begin(), log.end()), h.Form().StartupError + "\n");
+    EXPECT_EQ(std::string(log.begin(), log.end()), "[tick 0] " + h.Form().StartupError + "\n");
 }
 
 TEST(Startup, WithoutSoundTheGameIsSilentAndKeepsTheChosenVolumes)
