@@ -29,14 +29,9 @@ void Picture(const uint8_t* data, size_t size)
     }();
     (void)described;
     const auto file = fuzz::WriteProgramFile("pic.png", data, size);
-    TImageGroups descs;
-    descs.LoadDescriptions("/quorvale.xml");
-    THeadlessTextureFactory factory;
-    TGfxImages images(&factory);
-    TGfxFonts fonts(&images, nullptr);
-    qv::InstallMediaSources(images, fonts, descs, FontDescriptions);
-    std::vector<std::string> failed;
-    images.OnResolveFailed = [&](const std::string& name) { failed.push_back(name); };
+    qv::TDescribedMedia media("/quorvale.xml");
+    TGfxImages& images = media.Images;
+    const std::vector<std::string>& failed = media.Failed;
     if (const TGfxImage* image = images.Image("pic")) {
         fuzz::Check(failed.empty(), "a picture built and failed at once");
         fuzz::Check(!image->Textures.empty() && image->Textures[0]->Width > 0 && image->Textures[0]->Height > 0,
@@ -44,7 +39,7 @@ void Picture(const uint8_t* data, size_t size)
         return;
     }
     fuzz::Check(failed == std::vector<std::string>{"pic"}, "a picture that failed without its name");
-    fuzz::Check(qv::MediaFilesOf("pic", descs, FontDescriptions) == std::vector<std::filesystem::path>{file},
+    fuzz::Check(qv::MediaFilesOf("pic", media.ImageDescs, media.FontDescs) == std::vector<std::filesystem::path>{file},
                 "a failed picture whose file is not named");
 }
 

@@ -98,3 +98,13 @@ void qv::InstallMediaSources(TGfxImages& images, TGfxFonts& fonts, const TImageG
         return qv::FontSpecFromDesc(*d, imageDescs);
     };
 }
+
+qv::TDescribedMedia::TDescribedMedia(std::string_view mediaFile, TGfxTextureFactory* factory, TGfxCanvas* fontCanvas)
+    : Images(factory ? factory : &SizesOnly), Fonts(&Images, fontCanvas)
+{
+    ImageDescs.LoadDescriptions(mediaFile);
+    FontDescs.LoadDescriptions(mediaFile);
+    InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
+    Images.OnResolveFailed = [this](const std::string& name) { Failed.push_back(name); };
+    Fonts.OnResolveFailed = [this](const std::string& name) { Failed.push_back(name); };
+}

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,5 +34,26 @@ std::vector<std::filesystem::path> MediaFilesOf(std::string_view name, const TIm
 // registries must outlive the lists.
 void InstallMediaSources(TGfxImages& images, TGfxFonts& fonts, const TImageGroups& imageDescs = ImageDescriptions,
                          const TFontGroups& fontDescs = FontDescriptions);
+
+// The image and font lists over the media description MediaFile of the
+// program folder, read as the game reads it at start-up and with registries
+// of their own: for the data builder, tests and fuzz targets. Textures come
+// from Factory, or by default from one that reads only their size; fonts
+// write on FontCanvas (none: they measure only). Names that fail to resolve
+// are collected in Failed.
+class TDescribedMedia {
+public:
+    explicit TDescribedMedia(std::string_view mediaFile, TGfxTextureFactory* factory = nullptr,
+                             TGfxCanvas* fontCanvas = nullptr);
+    TDescribedMedia(const TDescribedMedia&) = delete;
+    TDescribedMedia& operator=(const TDescribedMedia&) = delete;
+
+    THeadlessTextureFactory SizesOnly;
+    TImageGroups ImageDescs;
+    TFontGroups FontDescs;
+    TGfxImages Images;
+    TGfxFonts Fonts;
+    std::vector<std::string> Failed;
+};
 } // namespace qv
 

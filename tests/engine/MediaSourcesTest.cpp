@@ -14,24 +14,15 @@ namespace {
 // font file whose fonts share one font description file.
 class MediaSources : public ::testing::Test {
 protected:
-    MediaSources() : Scope(qvtest::TestDataDir() / "media"), Images(&Factory), Fonts(&Images, &Canvas)
-    {
-        ImageDescs.LoadDescriptions("/quorvale.xml");
-        FontDescs.LoadDescriptions("/quorvale.xml");
-        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
-        Images.OnResolveFailed = [this](const std::string& name) { Failed.push_back(name); };
-        Fonts.OnResolveFailed = [this](const std::string& name) { Failed.push_back(name); };
-    }
+    MediaSources() : Scope(qvtest::TestDataDir() / "media"), Media("/quorvale.xml", nullptr, &Canvas) {}
 
     mediatest::ProgramFolderScope Scope;
     mediatest::LogCapture Log;
-    TImageGroups ImageDescs;
-    TFontGroups FontDescs;
-    THeadlessTextureFactory Factory;
     TRecordingCanvas Canvas;
-    TGfxImages Images;
-    TGfxFonts Fonts;
-    std::vector<std::string> Failed;
+    qv::TDescribedMedia Media;
+    TGfxImages& Images = Media.Images;
+    TGfxFonts& Fonts = Media.Fonts;
+    std::vector<std::string>& Failed = Media.Failed;
 };
 
 TEST_F(MediaSources, ImagesResolveByNameInAnyCase)
@@ -115,17 +106,12 @@ TEST(MediaSourcesDamaged, DamagedDescriptionsRaiseTheResolveFailedEvent)
       <font uid="Thin" image="glyphs" desc="fonts/tiny.xml"/>
     </font-group></media>)");
     mediatest::LogCapture log;
-    TImageGroups imageDescs;
-    TFontGroups fontDescs;
-    imageDescs.LoadDescriptions("/quorvale.xml");
-    fontDescs.LoadDescriptions("/quorvale.xml");
-    THeadlessTextureFactory factory;
-    TGfxImages images(&factory);
-    TGfxFonts fonts(&images, nullptr);
-    qv::InstallMediaSources(images, fonts, imageDescs, fontDescs);
-    std::vector<std::string> failed;
-    images.OnResolveFailed = [&](const std::string& name) { failed.push_back(name); };
-    fonts.OnResolveFailed = [&](const std::string& name) { failed.push_back(name); };
+    qv::TDescribedMedia media("/quorvale.xml");
+    TGfxImages& images = media.Images;
+    TGfxFonts& fonts = media.Fonts;
+    const std::vector<std::string>& failed = media.Failed;
+    const TImageGroups& imageDescs = media.ImageDescs;
+    const TFontGroups& fontDescs = media.FontDescs;
 
     TGfxImage* fine = images.Image("Fine"); // padding as large as the cell: nothing visible, but no less
     ASSERT_NE(fine, nullptr);

@@ -47,7 +47,7 @@ protected:
         ParticleRandSeed = 0;
         LoadGameMedia();
         Device.Canvas = &Canvas;
-        Device.Images = &Images;
+        Device.Images = &Media->Images;
     }
     void TearDown() override { RestoreProgramFolder(); }
 
@@ -63,7 +63,7 @@ TEST_P(EffectTest, EmitsAndShowsAndMovesLikeItsName)
     const TEffectCase& c = GetParam();
     TXParticleSystem system(5000, Random, &Device);
     ASSERT_TRUE(system.LoadFromFile(GameDir() / "Particles" / (std::string(c.Name) + ".xml")));
-    EXPECT_TRUE(Failed.empty());
+    EXPECT_TRUE(Media->Failed.empty());
     const TXParticleSettings& s = system.Settings;
     ASSERT_NE(system.Image, nullptr) << "no picture bound";
     EXPECT_GT(s.Lifetime, 0);

@@ -97,26 +97,26 @@ protected:
 TEST_F(MediaTest, EveryImageItNamesResolvesAndBuilds)
 {
     size_t images = 0;
-    for (const auto& group : ImageDescs.Groups)
+    for (const auto& group : Media->ImageDescs.Groups)
         for (const auto& d : group->Descriptions) {
             SCOPED_TRACE(d->Uid);
-            const TGfxImage* image = Images.Image(d->Uid);
+            const TGfxImage* image = Media->Images.Image(d->Uid);
             ASSERT_NE(image, nullptr);
             ASSERT_EQ(image->Textures.size(), 1u);
             EXPECT_GT(image->Textures[0]->Width, 0);
             ++images;
         }
     EXPECT_GE(images, 7u);
-    EXPECT_TRUE(Failed.empty());
+    EXPECT_TRUE(Media->Failed.empty());
     // Sprite sheets draw pattern 0 as their whole picture; the particle image
     // is cut into its cells.
-    const TGfxImage* skin = Images.Image("GuiSkin");
+    const TGfxImage* skin = Media->Images.Image("GuiSkin");
     ASSERT_NE(skin, nullptr);
     int32_t tex = -1;
     TIntRect rect;
     ASSERT_TRUE(skin->PatternRect(0, tex, rect));
     EXPECT_EQ(rect.Right - rect.Left, skin->Textures[0]->Width);
-    const TGfxImage* particles = Images.Image("particles");
+    const TGfxImage* particles = Media->Images.Image("particles");
     ASSERT_NE(particles, nullptr);
     EXPECT_EQ(particles->PatternCount, 8);
     EXPECT_TRUE(particles->PatternRect(7, tex, rect));
@@ -213,9 +213,9 @@ class FontTest : public MediaTest, public ::testing::WithParamInterface<TFontCas
 TEST_P(FontTest, ResolvesWithGlyphsForAsciiAndWesternLetters)
 {
     const TFontCase& c = GetParam();
-    TGfxNativeFont* font = Fonts.Font(c.Name);
+    TGfxNativeFont* font = Media->Fonts.Font(c.Name);
     ASSERT_NE(font, nullptr);
-    EXPECT_TRUE(Failed.empty());
+    EXPECT_TRUE(Media->Failed.empty());
     EXPECT_GE(font->TextHeight("O"), c.MinHeight);
     EXPECT_EQ(font->FirstLetter, 32);
     ASSERT_EQ(font->Advance.size(), 224u);
@@ -232,7 +232,7 @@ TEST_P(FontTest, ResolvesWithGlyphsForAsciiAndWesternLetters)
 TEST_P(FontTest, GlyphCellsKeepTheirOnePixelBorderClear)
 {
     const TFontCase& c = GetParam();
-    const TGfxNativeFont* font = Fonts.Font(c.Name);
+    const TGfxNativeFont* font = Media->Fonts.Font(c.Name);
     ASSERT_NE(font, nullptr);
     const TGfxImage& glyphs = *font->Glyphs;
     const qvdata::TPixels sheet =
@@ -273,7 +273,7 @@ TEST_F(MediaTest, ShellPicturesFillTheScreen)
 {
     for (const char* uid : {qv::names::Splash, qv::names::Ending, qv::names::Diploma}) {
         SCOPED_TRACE(uid);
-        const TGfxImage* image = Images.Image(uid);
+        const TGfxImage* image = Media->Images.Image(uid);
         ASSERT_NE(image, nullptr);
         ASSERT_EQ(image->Textures.size(), 1u);
         EXPECT_EQ(image->Textures[0]->Width, 800);
@@ -284,7 +284,7 @@ TEST_F(MediaTest, ShellPicturesFillTheScreen)
             for (int x = 0; x < 800; x += 7) holes += px.AlphaAt(x, y) != 255;
         EXPECT_EQ(holes, 0);
     }
-    EXPECT_TRUE(Failed.empty());
+    EXPECT_TRUE(Media->Failed.empty());
 }
 
 // The game writes the player's name in blue, centred on x 390 from y 272:

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,21 +32,12 @@ protected:
     {
         Saved = qv::ProgramFolder();
         qv::SetProgramFolder(GameDir());
-        ImageDescs.LoadDescriptions("/quorvale.xml");
-        FontDescs.LoadDescriptions("/quorvale.xml");
-        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
-        Images.OnResolveFailed = [this](const std::string& n) { Failed.push_back(n); };
-        Fonts.OnResolveFailed = [this](const std::string& n) { Failed.push_back(n); };
+        Media.emplace("/quorvale.xml");
     }
     void RestoreProgramFolder() { qv::SetProgramFolder(Saved); }
 
     std::filesystem::path Saved;
-    TImageGroups ImageDescs;
-    TFontGroups FontDescs;
-    THeadlessTextureFactory Factory;
-    TGfxImages Images{&Factory};
-    TGfxFonts Fonts{&Images, nullptr};
-    std::vector<std::string> Failed;
+    std::optional<qv::TDescribedMedia> Media;
 };
 
 } // namespace qvdatatest

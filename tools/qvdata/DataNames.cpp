@@ -49,19 +49,6 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
-// The media readers look below the program folder: it is pointed at the
-// built folder for the check and put back afterwards.
-class TProgramFolderAt {
-public:
-    explicit TProgramFolderAt(const fs::path& folder) : Saved(qv::ProgramFolder()) { qv::SetProgramFolder(folder); }
-    ~TProgramFolderAt() { qv::SetProgramFolder(Saved); }
-    TProgramFolderAt(const TProgramFolderAt&) = delete;
-    TProgramFolderAt& operator=(const TProgramFolderAt&) = delete;
-
-private:
-    fs::path Saved;
-};
-
 bool IsFile(const std::optional<fs::path>& path)
 {
     std::error_code ec;
@@ -150,8 +137,6 @@ const std::vector<TNeededNames>& GameNeeds()
 void CheckBuiltNames(const fs::path& folder, const std::vector<TNeededNames>& needs, bool soundsBuilt)
 {
     const TProgramFolderAt at(folder);
-    // The resolver keeps folder listings: read the new build afresh.
-    qv::ForgetFolderListings();
     TImageGroups images;
     TFontGroups fonts;
     images.LoadDescriptions(qv::names::MediaFile);

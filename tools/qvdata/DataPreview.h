@@ -60,18 +60,7 @@ private:
 // The game's image and font services over the built folder's media
 // description; the program folder points at the built folder while it lives.
 struct TMedia {
-    explicit TMedia(const fs::path& gameFolder) : Folder(gameFolder), Saved(qv::ProgramFolder())
-    {
-        qv::SetProgramFolder(gameFolder);
-        // The folder may have been written since it was last listed.
-        qv::ForgetFolderListings();
-        ImageDescs.LoadDescriptions("/quorvale.xml");
-        FontDescs.LoadDescriptions("/quorvale.xml");
-        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
-    }
-    ~TMedia() { qv::SetProgramFolder(Saved); }
-    TMedia(const TMedia&) = delete;
-    TMedia& operator=(const TMedia&) = delete;
+    explicit TMedia(const fs::path& gameFolder) : Folder(gameFolder), At(gameFolder), Media("/quorvale.xml", &Factory) {}
 
     // The fonts draw on Canvas until the next call (none: on nothing). Each
     // font keeps the canvas it last drew on, so all four are set.
@@ -83,12 +72,12 @@ struct TMedia {
     }
 
     const fs::path Folder;
-    fs::path Saved;
-    TImageGroups ImageDescs;
-    TFontGroups FontDescs;
+    TProgramFolderAt At;
     TCairoTextureFactory Factory;
-    TGfxImages Images{&Factory};
-    TGfxFonts Fonts{&Images, nullptr};
+    qv::TDescribedMedia Media;
+    const TImageGroups& ImageDescs = Media.ImageDescs;
+    TGfxImages& Images = Media.Images;
+    TGfxFonts& Fonts = Media.Fonts;
 };
 
 // The GUI toolkit as the game runs it, over the media's images and fonts and

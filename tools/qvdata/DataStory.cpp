@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -46,30 +47,14 @@ std::string ReadText(const fs::path& file)
     return s.str();
 }
 
-// The media readers look below the program folder: pointed at the built one
-// while the font is measured.
-class TAtProgramFolder {
-public:
-    explicit TAtProgramFolder(const fs::path& folder) : Saved(qv::ProgramFolder()) { qv::SetProgramFolder(folder); }
-    ~TAtProgramFolder() { qv::SetProgramFolder(Saved); }
-    TAtProgramFolder(const TAtProgramFolder&) = delete;
-    TAtProgramFolder& operator=(const TAtProgramFolder&) = delete;
-
-private:
-    fs::path Saved;
-};
-
 // The balloons' font as the game builds it from the media description.
 class TStoryFont {
 public:
     TStoryFont(const fs::path& out, const fs::path& fontsSource)
     {
-        const TAtProgramFolder at(out);
-        qv::ForgetFolderListings();
-        ImageDescs.LoadDescriptions(qv::names::MediaFile);
-        FontDescs.LoadDescriptions(qv::names::MediaFile);
-        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
-        Font = Fonts.Font(qv::names::StoryFont);
+        const TProgramFolderAt at(out);
+        Media.emplace(qv::names::MediaFile);
+        Font = Media->Fonts.Font(qv::names::StoryFont);
         if (!Font)
             throw EDataError(fontsSource, std::string("the font \"") + qv::names::StoryFont +
                                               "\", which the balloons are written in, is missing");
@@ -81,11 +66,7 @@ public:
     }
 
 private:
-    TImageGroups ImageDescs;
-    TFontGroups FontDescs;
-    THeadlessTextureFactory Factory;
-    TGfxImages Images{&Factory};
-    TGfxFonts Fonts{&Images, nullptr};
+    std::optional<qv::TDescribedMedia> Media;
     TGfxNativeFont* Font = nullptr;
 };
 

@@ -35,34 +35,17 @@ namespace {
 
 namespace n = qv::names;
 
-class TAtFolder {
-public:
-    explicit TAtFolder(const fs::path& folder) : Saved(qv::ProgramFolder()) { qv::SetProgramFolder(folder); }
-    ~TAtFolder() { qv::SetProgramFolder(Saved); }
-    TAtFolder(const TAtFolder&) = delete;
-    TAtFolder& operator=(const TAtFolder&) = delete;
-
-private:
-    fs::path Saved;
-};
-
 // The built folder: pictures and pattern lists by name, fonts through the
 // game's media readers.
 class TBuilt {
 public:
-    explicit TBuilt(const fs::path& folder) : Folder(folder), At(folder)
-    {
-        qv::ForgetFolderListings();
-        ImageDescs.LoadDescriptions(n::MediaFile);
-        FontDescs.LoadDescriptions(n::MediaFile);
-        qv::InstallMediaSources(Images, Fonts, ImageDescs, FontDescs);
-    }
+    explicit TBuilt(const fs::path& folder) : Folder(folder), At(folder), Media(n::MediaFile) {}
 
     const TPixels& Picture(const std::string& uid)
     {
         auto it = Pictures.find(qv::LowerCase(uid));
         if (it != Pictures.end()) return it->second;
-        const TImageDesc* d = ImageDescs.FindImageDesc(uid, "");
+        const TImageDesc* d = Media.ImageDescs.FindImageDesc(uid, "");
         const auto spec = d ? qv::ImageSpecFromDesc(*d) : std::nullopt;
         TPixels px = spec && !spec->Textures.empty() ? TPixels::LoadPng(spec->Textures[0]) : TPixels(1, 1);
         return Pictures.emplace(qv::LowerCase(uid), std::move(px)).first->second;
@@ -83,7 +66,7 @@ public:
             if (p.Name == name) return &p;
         return nullptr;
     }
-    TGfxNativeFont* Font(const std::string& name) { return Fonts.Font(name); }
+    TGfxNativeFont* Font(const std::string& name) { return Media.Fonts.Font(name); }
     TQVPath Path(const char* relative) const
     {
         TQVPath p;
@@ -94,12 +77,8 @@ public:
     const fs::path Folder;
 
 private:
-    TAtFolder At;
-    TImageGroups ImageDescs;
-    TFontGroups FontDescs;
-    THeadlessTextureFactory Factory;
-    TGfxImages Images{&Factory};
-    TGfxFonts Fonts{&Images, nullptr};
+    TProgramFolderAt At;
+    qv::TDescribedMedia Media;
     std::map<std::string, TPixels> Pictures;
     std::map<std::string, std::vector<TPattern>> Lists;
 };

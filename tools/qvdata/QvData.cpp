@@ -107,4 +107,12 @@ void WriteText(const fs::path& file, const std::string& text)
     qv::WriteFileAtomic(file, text.data(), text.size());
 }
 
+TProgramFolderAt::TProgramFolderAt(const fs::path& folder) : Saved(qv::ProgramFolder())
+{
+    qv::SetProgramFolder(folder);
+    qv::ForgetFolderListings();
+}
+
+TProgramFolderAt::~TProgramFolderAt() { qv::SetProgramFolder(Saved); }
+
 } // namespace qvdata

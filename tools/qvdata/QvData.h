@@ -90,4 +90,17 @@ void WriteIcons(const fs::path& content, const fs::path& folder);
 // One PNG showing every picture of a build, each with its name.
 void WriteContactSheet(const TBuildResult& build, const fs::path& gameFolder, const fs::path& png);
 
+// While it lives, the game's readers look below Folder, a built folder the
+// builder has just written: its listings are read afresh.
+class TProgramFolderAt {
+public:
+    explicit TProgramFolderAt(const fs::path& folder);
+    ~TProgramFolderAt();
+    TProgramFolderAt(const TProgramFolderAt&) = delete;
+    TProgramFolderAt& operator=(const TProgramFolderAt&) = delete;
+
+private:
+    fs::path Saved;
+};
+
 } // namespace qvdata
