@@ -269,6 +269,12 @@ bool TPlayer::EraseSaveFile(const std::string& name)
     return erased;
 }
 
+bool TPlayer::SaveRefused(const std::string& name) const
+{
+    const auto file = qv::SaveFilePath(name);
+    return file && RefusedSaves.count(file->string()) > 0;
+}
+
 void TPlayer::Activate()
 {
     if (!Name.empty()) LoadFromFile();
@@ -283,7 +289,8 @@ void TPlayer::WriteHighScores()
         qv::WriteFileAtomic(qv::HighScoreFilePath(), qv::HighScoresToBytes(HighScores));
     } catch (const std::exception& e) {
         // The table in memory stays right; the next write tries again.
-        qv::LogError(std::string("Best times not written: ") + e.what());
+        qv::WriteErrorLog(std::string("Best times not written: ") + e.what());
+        if (Game) Game->Notices.Add(qv::WriteFailedNotice(qv::BestTimesNoticeName, e));
     }
 }
 

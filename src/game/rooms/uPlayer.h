@@ -109,6 +109,8 @@ public:
     // Erases the save of a profile; false when there was none or it could
     // not be erased (logged). A name made again later is a new profile.
     bool EraseSaveFile(const std::string& name);
+    // The save of that name was refused in this run.
+    bool SaveRefused(const std::string& name) const;
     void Activate();
     void LoadHighScores();
     void AddHighScore();

@@ -180,6 +180,9 @@ void TMainMenu::Update()
 
 void TMainMenu::PromptForPlayer()
 {
+    // Profiles to go back to (the one in play was refused, or the settings
+    // named none): the list, whose new-player button asks for a name.
+    if (Game->ChoosableProfileListed()) return Game->OpenPlayerList();
     namespace n = qv::names;
     TQVComponentEngine& gui = *Game->GuiEngine;
     qv::Control<TQVCustomEdit>(gui, n::PlayerNameEdit).SetText("");

@@ -57,7 +57,8 @@ public:
 };
 
 // The animated picture behind the main-menu layout. While no player is
-// chosen it asks for a name.
+// chosen it opens the player list, or asks for a name when no profile can
+// be chosen.
 class TMainMenu : public TTelaAtiva {
 public:
     // Bats wait this long after the last one, then come at one chance in

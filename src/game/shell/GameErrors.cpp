@@ -67,7 +67,7 @@ void ReportSwallowed(const std::string& what, const std::exception& e)
 
 bool TFileNotices::Add(const TFileNotice& notice)
 {
-    if (!Given.insert(notice.Profile + '\n' + notice.Line1 + '\n' + notice.Line2).second) return false;
+    if (!Given.insert(notice.File + '\n' + notice.Line1 + '\n' + notice.Line2).second) return false;
     Queue.push_back(notice);
     return true;
 }
@@ -95,6 +95,12 @@ std::string WriteFailureWords(int code)
     case EIO: return "the disk reported an error.";
     default: return "the system would not write it.";
     }
+}
+
+TFileNotice WriteFailedNotice(const std::string& file, const std::exception& e)
+{
+    const auto* failed = dynamic_cast<const EFileError*>(&e);
+    return {file, "could not be saved:", WriteFailureWords(failed ? failed->Code : 0)};
 }
 
 } // namespace qv

@@ -21,13 +21,18 @@ void WriteErrorLog(const std::string& message);
 // handler instead, which ends the game.
 void ReportSwallowed(const std::string& what, const std::exception& e);
 
-// What the player is told about a profile's file in the pop-up form of the
-// skin: the profile's name over two lines of what happened.
+// What the player is told about one of the game's files in the pop-up form
+// of the skin: the file in the player's words (a profile's name, "The
+// settings", "The best times") over two lines of what happened.
 struct TFileNotice {
-    std::string Profile;
+    std::string File;
     std::string Line1;
     std::string Line2;
 };
+
+// The files that are not profiles, as the notice names them.
+inline constexpr const char* SettingsNoticeName = "The settings";
+inline constexpr const char* BestTimesNoticeName = "The best times";
 
 // The notices waiting to be shown, each cause once in a run.
 class TFileNotices {
@@ -51,5 +56,8 @@ bool UserDataFolderUsable();
 // In a player's words, what an error number of a failed write means
 // ("the disk is full").
 std::string WriteFailureWords(int code);
+// The notice of a write of File that failed with E: "could not be saved:"
+// and the cause, from the system's error number where E carries one.
+TFileNotice WriteFailedNotice(const std::string& file, const std::exception& e);
 
 } // namespace qv

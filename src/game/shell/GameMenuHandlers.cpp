@@ -49,9 +49,63 @@ bool SaveFileExists(const std::string& name)
     return path && qv::fs::exists(qv::fs::symlink_status(*path, ec));
 }
 
+// Profiles are the save folder's "*.sav" files, whatever the case of the
+// extension, whose names can be loaded again; sorted without regard to case.
+std::vector<std::string> ListedProfiles()
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (qv::fs::directory_iterator it(qv::SaveFolderPath(), ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc)) continue;
+        const std::string file = it->path().filename().string();
+        if (file.size() <= 4 || qv::LowerCase(file.substr(file.size() - 4)) != n::SaveFileExt) continue;
+        const std::string name = file.substr(0, file.size() - 4);
+        if (qv::ValidPlayerName(name)) names.push_back(name);
+    }
+    if (ec) qv::LogWarning("The save folder cannot be listed: " + ec.message());
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return qv::LowerCase(a) < qv::LowerCase(b); });
+    return names;
+}
+
 std::string SelectedPlayer(const TQVComponentEngine& gui)
 {
     return qv::Control<TQVListBox>(gui, n::PlayerList).GetSelectedItem();
+}
+
+// A new profile of that name written and put in play, the settings naming
+// it. When its file cannot be written the profile in play stays, with its
+// progress as it was, and the settings are not touched.
+bool CreateProfile(TGame& g, const std::string& name)
+{
+    TQVComponentEngine& gui = *g.GuiEngine;
+    TPlayer& player = *g.Player;
+    qv::SetVisible(gui, n::PleaseWaitLabel, true);
+    qv::SetVisible(gui, n::YourNameOk, false);
+    qv::SetVisible(gui, n::YourNameCancel, false);
+    const std::string before = player.Name;
+    const TSaveRecord progress = player.ToSaveRecord();
+    const bool loaded = player.SaveLoaded;
+    player.Name = name;
+    player.NewGame();
+    const bool made = player.SaveToFile();
+    if (made) {
+        qv::SetCaption(gui, n::WelcomePlayerLabel, name);
+        qv::SetVisible(gui, n::SelectUserForm, false);
+        g.Settings.SetPlayerName(name);
+        g.SaveSettings();
+    } else {
+        qv::LogWarning("The player " + name + " was not made; " +
+                       (before.empty() ? std::string("none is in play") : before + " stays in play"));
+        player.Name = before;
+        player.FromSaveRecord(progress);
+        player.SaveLoaded = loaded;
+    }
+    qv::SetVisible(gui, n::PleaseWaitLabel, false);
+    qv::SetVisible(gui, n::YourNameOk, true);
+    qv::SetVisible(gui, n::YourNameCancel, true);
+    return made;
 }
 
 } // namespace
@@ -65,29 +119,20 @@ void TGame::FillPlayerList()
     auto& list = qv::Control<TQVListBox>(*GuiEngine, n::PlayerList);
     list.Items.clear();
     list.ItemIndex = 0;
-    // Profiles are the save folder's "*.sav" files, whatever the case of the
-    // extension, whose names can be loaded again.
-    std::vector<std::string> names;
     std::error_code ec;
-    const qv::fs::path folder = qv::SaveFolderPath();
-    qv::fs::create_directories(folder, ec);
-    for (qv::fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (!it->is_regular_file(fileEc)) continue;
-        const std::string file = it->path().filename().string();
-        if (file.size() <= 4 || qv::LowerCase(file.substr(file.size() - 4)) != n::SaveFileExt) continue;
-        const std::string name = file.substr(0, file.size() - 4);
-        if (qv::ValidPlayerName(name)) names.push_back(name);
-    }
-    if (ec) qv::LogWarning("The save folder cannot be listed: " + ec.message());
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return qv::LowerCase(a) < qv::LowerCase(b); });
-    for (const std::string& name : names) {
+    qv::fs::create_directories(qv::SaveFolderPath(), ec);
+    for (const std::string& name : ListedProfiles()) {
         if (qv::LowerCase(name) == qv::LowerCase(Player->Name)) list.ItemIndex = static_cast<int32_t>(list.Items.size());
         list.Items.push_back(name);
     }
     list.Items.emplace_back();
     UpdateProfileButtons();
+}
+
+bool TGame::ChoosableProfileListed() const
+{
+    const std::vector<std::string> names = ListedProfiles();
+    return std::any_of(names.begin(), names.end(), [this](const std::string& name) { return !Player->SaveRefused(name); });
 }
 
 void TGame::UpdateProfileButtons()
@@ -141,6 +186,7 @@ void TGame::OptionsOkClick(TQVComponent*, const std::string&)
     Settings.FullScreen = qv::Control<TQVCustomCheckbox>(*GuiEngine, n::FullScreenBox).Checked ? 1 : 0;
     PopupForms->SetFormName("");
     ShowMenuForm(*this, n::OptionsForm, false);
+    ConfirmOptions();
     SaveSettings();
     if (SoundAvailable) {
         Music->Stop();
@@ -215,14 +261,19 @@ void TGame::gameCreditsOkClick(TQVComponent*, const std::string&)
 
 // ---- profiles ----
 
-void TGame::btClickHereClick(TQVComponent*, const std::string&)
+void TGame::OpenPlayerList()
 {
-    if (PopupForms->IsBusy()) return;
     FillPlayerList();
     PopupForms->ShowForm(n::SelectUserForm);
     UpdateProfileButtons();
     GuiEngine->Focused = GuiEngine->FindComponent(n::PlayerList);
     SetEnterAction(GuiEngine->FindEvent(n::SelectPlayerOkHandler));
+}
+
+void TGame::btClickHereClick(TQVComponent*, const std::string&)
+{
+    if (PopupForms->IsBusy()) return;
+    OpenPlayerList();
     PlaySound(n::ClickSound);
 }
 
@@ -283,35 +334,9 @@ void TGame::btnYourNameOk(TQVComponent*, const std::string&)
         PopupForms->CloseForm();
         PopupForms->ShowForm(n::EmptyNameForm);
     } else {
-        const std::string before = Player->Name;
-        qv::SetVisible(*GuiEngine, n::PleaseWaitLabel, true);
-        qv::SetVisible(*GuiEngine, n::YourNameOk, false);
-        qv::SetVisible(*GuiEngine, n::YourNameCancel, false);
-        try {
-            qv::SetCaption(*GuiEngine, n::WelcomePlayerLabel, name);
-            qv::SetVisible(*GuiEngine, n::SelectUserForm, false);
-            Settings.SetPlayerName(name);
-            SaveSettings();
-            Player->Name = Settings.GetPlayerName();
-            Player->NewGame();
-            if (!Player->SaveToFile()) throw qv::EFileError("The profile \"" + name + "\" was not saved");
-        } catch (const std::exception& e) {
-            // The form keeps its buttons, and the profile in play stays.
-            qv::ReportSwallowed("Creating the player " + name, e);
-            qv::SetVisible(*GuiEngine, n::PleaseWaitLabel, false);
-            qv::SetVisible(*GuiEngine, n::YourNameOk, true);
-            qv::SetVisible(*GuiEngine, n::YourNameCancel, true);
-            Settings.SetPlayerName(before);
-            SaveSettings();
-            Player->Name = before;
-            if (before.empty())
-                Player->NewGame();
-            else
-                Player->LoadFromFile();
-            qv::SetCaption(*GuiEngine, n::WelcomePlayerLabel, before);
-            PlaySound(n::ClickSound);
-            return;
-        }
+        // Made or not, the form closes: a profile that could not be written
+        // is told in the file notice, which waits for no form to be open.
+        CreateProfile(*this, name);
         PopupForms->CloseForm();
     }
     PlaySound(n::ClickSound);

@@ -158,11 +158,11 @@ inline constexpr const char* EmptyNameOkHandler = NameExistsOkHandler;
 
 // ---- the file notice, a form of every layout shown while a profile is in play ----
 
-// It tells the player that a profile's save failed or was refused: the
-// profile's name over two lines of what happened; its OK raises
-// HideDialogClick.
+// It tells the player that a write of one of the game's files failed or a
+// profile was refused: the file (a profile's name, the settings, the best
+// times) over two lines of what happened; its OK raises HideDialogClick.
 inline constexpr const char* NoticeForm = "formFileNotice";
-inline constexpr const char* NoticeProfile = "lblNoticeProfile"; // label, in formFileNotice
+inline constexpr const char* NoticeProfile = "lblNoticeProfile"; // label, in formFileNotice: the file
 inline constexpr const char* NoticeLine1 = "lblNoticeLine1";     // label, in formFileNotice
 inline constexpr const char* NoticeLine2 = "lblNoticeLine2";     // label, in formFileNotice
 inline constexpr const char* NoticeOk = "btNoticeOk";            // button, in formFileNotice

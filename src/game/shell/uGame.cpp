@@ -54,6 +54,7 @@ TGame::TGame(TGfxDevice* device, const TGameEnvironment& environment)
         Settings.SFXVolume = 100;
         Settings.MusicVolume = 100;
     }
+    ConfirmOptions();
     SaveSettings();
     // The profile list reads the save folder: the first start makes it.
     std::error_code madeSaveFolder;

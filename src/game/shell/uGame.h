@@ -61,6 +61,15 @@ struct TGameEnvironment {
     std::optional<uint32_t> RandomSeed;
 };
 
+// The options as last confirmed: read at start, or taken by the options'
+// OK. The volumes in play change as their buttons are pressed; the file gets
+// only these.
+struct TConfirmedOptions {
+    uint8_t FullScreen = 0;
+    int32_t SFXVolume = 0;
+    int32_t MusicVolume = 0;
+};
+
 // The game controller: owns every screen, the GUI, the sounds, the player,
 // the story dialogs and the mini-games, and drives them by its state. It is
 // itself the room screen.
@@ -78,6 +87,7 @@ public:
     double LogoTimer = 0.0; // ticks on the current logo frame
     std::unique_ptr<TXParticleSystem> IntroParticles;
     TGameSettings Settings;
+    TConfirmedOptions ConfirmedOptions;
     TGameMouse* Mouse = nullptr;
     std::unique_ptr<TPlayer> Player;
     TCage* Cage = nullptr;
@@ -176,7 +186,12 @@ public:
     // Settings file. False when there were no settings to read (see
     // qv::ReadSettingsFile).
     bool LoadSettings();
-    void SaveSettings();
+    // Writes the settings with the options last confirmed, whatever an open
+    // options form shows. False when the write failed: logged and told in
+    // the file notice, never thrown.
+    bool SaveSettings();
+    // The options in play become the confirmed ones.
+    void ConfirmOptions();
 
     // The profile in play has progress its save file does not hold, and the
     // file may be written (it is not there, or it reads back as a profile).
@@ -216,6 +231,10 @@ public:
     // Profiles: "PlayerList" from the save folder, and the gates of its buttons.
     void FillPlayerList();
     void UpdateProfileButtons();
+    // The player list as its button opens it, without the click.
+    void OpenPlayerList();
+    // The save folder lists a profile that was not refused in this run.
+    bool ChoosableProfileListed() const;
     // The menu takes its buttons: shown and fully faded in.
     bool MenuReady() const;
 

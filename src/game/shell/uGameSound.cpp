@@ -1,5 +1,6 @@
 #include "game/rooms/uLevel.h"
 #include "game/rooms/uPlayer.h"
+#include "game/shell/GameErrors.h"
 #include "game/shell/GameMusic.h"
 #include "game/shell/ShellNames.h"
 #include "game/shell/uGame.h"
@@ -16,12 +17,25 @@ std::string MusicPath(const std::string& name) { return qv::DataPath(qv::names::
 
 bool TGame::LoadSettings() { return qv::ReadSettingsFile(Settings) != qv::TSettingsRead::Missing; }
 
-void TGame::SaveSettings()
+void TGame::ConfirmOptions()
 {
+    ConfirmedOptions = {Settings.FullScreen, Settings.SFXVolume, Settings.MusicVolume};
+}
+
+bool TGame::SaveSettings()
+{
+    TGameSettings written = Settings;
+    written.FullScreen = ConfirmedOptions.FullScreen;
+    written.SFXVolume = ConfirmedOptions.SFXVolume;
+    written.MusicVolume = ConfirmedOptions.MusicVolume;
     try {
-        qv::WriteSettingsFile(Settings);
-    } catch (const qv::EFileError& e) {
-        qv::LogError(e.what());
+        qv::WriteSettingsFile(written);
+        return true;
+    } catch (const std::exception& e) {
+        // The game goes on with the settings in memory; the next save tries again.
+        qv::WriteErrorLog(std::string("Settings not saved: ") + e.what());
+        Notices.Add(qv::WriteFailedNotice(qv::SettingsNoticeName, e));
+        return false;
     }
 }
 

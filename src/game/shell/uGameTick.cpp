@@ -214,7 +214,7 @@ void TGame::UpdateNotices()
     namespace n = qv::names;
     if (!qv::FindOptional(*GuiEngine, n::NoticeForm)) return;
     const qv::TFileNotice& notice = Notices.Next();
-    qv::SetCaption(*GuiEngine, n::NoticeProfile, notice.Profile);
+    qv::SetCaption(*GuiEngine, n::NoticeProfile, notice.File);
     qv::SetCaption(*GuiEngine, n::NoticeLine1, notice.Line1);
     qv::SetCaption(*GuiEngine, n::NoticeLine2, notice.Line2);
     qv::SetEnabled(*GuiEngine, n::NoticeOk, true);

@@ -144,8 +144,9 @@ TEST(Profiles, ANewNameMakesAProfileAKnownOneAsksAgainAndAnEmptyOneIsRefused)
     EXPECT_TRUE(fs::is_regular_file(SaveFolder(h) / "Zed42.sav"));
     EXPECT_FALSE(g.EnterAction);
 
-    // A save that cannot be written: the form keeps its buttons, the profile
-    // in play stays, and the error is logged.
+    // A save that cannot be written: the form closes for the notice, its
+    // buttons kept for the next opening, the profile in play stays, and the
+    // error is logged.
     ASSERT_TRUE(h.RunUntil([&] { return !g.PopupForms->IsBusy(); }, 60));
     openNameForm();
     fs::remove_all(SaveFolder(h));
@@ -153,10 +154,13 @@ TEST(Profiles, ANewNameMakesAProfileAKnownOneAsksAgainAndAnEmptyOneIsRefused)
     qv::ForgetFolderListings();
     h.Type("Kim");
     ASSERT_TRUE(PressButton(h, n::YourNameOkHandler));
-    EXPECT_EQ(g.PopupForms->FormName, n::NewPlayerForm);
+    EXPECT_FALSE(Shown(g, n::NewPlayerForm));
     EXPECT_TRUE(Shown(g, n::YourNameOk));
     EXPECT_TRUE(Shown(g, n::YourNameCancel));
     EXPECT_FALSE(Shown(g, n::PleaseWaitLabel));
+    h.Ticks(1);
+    EXPECT_EQ(g.PopupForms->FormName, n::NoticeForm);
+    EXPECT_EQ(Control<TQVCustomLabel>(g, n::NoticeProfile).Caption, "Kim");
     EXPECT_EQ(g.Player->Name, "Zed42");
     EXPECT_EQ(SettingsOnDisk(h).GetPlayerName(), "Zed42");
     const auto log = qv::ReadFile(h.UserFolder() / "error.txt");
