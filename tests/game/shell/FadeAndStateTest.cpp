@@ -187,13 +187,9 @@ TEST(GameStates, MidWayThroughAChangeTheScreenBeingLeftShowsHalfFadedOverTheNewO
     TGame& g = h.Game();
     g.Player->TutorialStep = -1;
     auto pressRoomButton = [&] {
-        TLevel& room = *g.Player->LevelFramework->Room(1);
-        const auto* b = dynamic_cast<const TMapButton*>(room.MapButton);
+        const auto* b = dynamic_cast<const TMapButton*>(g.Player->LevelFramework->Room(1)->MapButton);
         ASSERT_NE(b, nullptr);
-        h.MoveTo(qv::Round32(b->X + b->Pattern.Width / 2.0), qv::Round32(b->Y + b->Pattern.Height / 2.0));
-        h.Press();
-        h.FastTicks(1);
-        h.Release();
+        playtest::HeldPress(h, qv::Round32(b->X + b->Pattern.Width / 2.0), qv::Round32(b->Y + b->Pattern.Height / 2.0));
     };
     // The exam screen after level L, its story left out.
     auto examAfter = [&](int32_t level, bool started) {
