@@ -103,22 +103,6 @@ public:
         });
     }
 
-    // The box that holds every quad drawn and the start of every text.
-    TIntRect Bounds() const
-    {
-        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-        for (const auto& c : Canvas.Calls)
-            for (const TPointF& p : c.Points) {
-                left = std::min(left, p.X);
-                top = std::min(top, p.Y);
-                right = std::max(right, p.X);
-                bottom = std::max(bottom, p.Y);
-            }
-        if (left > right) return {};
-        return {static_cast<int32_t>(std::floor(left)), static_cast<int32_t>(std::floor(top)),
-                static_cast<int32_t>(std::ceil(right)), static_cast<int32_t>(std::ceil(bottom))};
-    }
-
     TScaleCanvas Canvas;
     TSpriteEngine& Engine;
     TGfxNativeFont* Font;

@@ -19,8 +19,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using gametest::TGameHarness;
 
@@ -29,6 +31,61 @@ namespace n = qv::names;
 using playtest::Count;
 
 namespace {
+
+// Pixels of a frame, each on or off.
+struct TMask {
+    int32_t Width = 0;
+    std::vector<bool> On;
+
+    size_t Count() const { return static_cast<size_t>(std::count(On.begin(), On.end(), true)); }
+    // The pixels on here and off in Other.
+    size_t CountOutside(const TMask& other) const
+    {
+        size_t n = 0;
+        for (size_t i = 0; i < On.size(); ++i) n += On[i] && !other.On[i] ? 1 : 0;
+        return n;
+    }
+    // The smallest box that holds every pixel on.
+    TIntRect Box() const
+    {
+        TIntRect box{Width, static_cast<int32_t>(On.size()) / std::max(Width, 1), 0, 0};
+        for (size_t i = 0; i < On.size(); ++i) {
+            if (!On[i]) continue;
+            const int32_t x = static_cast<int32_t>(i) % Width, y = static_cast<int32_t>(i) / Width;
+            box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1)};
+        }
+        return box;
+    }
+};
+
+// Where two frames differ by more than Step in some channel.
+TMask Changed(const qv::TPixels& a, const qv::TPixels& b, int step = 24)
+{
+    TMask m{a.Width, std::vector<bool>(a.Rgba.size() / 4)};
+    for (size_t i = 0; i < m.On.size(); ++i)
+        for (size_t c = 0; c < 3; ++c)
+            if (std::abs(int(a.Rgba[i * 4 + c]) - int(b.Rgba[i * 4 + c])) > step) m.On[i] = true;
+    return m;
+}
+
+// What a drawing covers of a frame cleared to black, its faint edges too.
+TMask Drawn(const qv::TPixels& f) { return Changed(f, qv::TPixels(f.Width, f.Height), 2); }
+
+// A frame of Draw alone.
+qv::TPixels Alone(const std::function<void()>& draw)
+{
+    GameDevice().RenderFrame(0, draw);
+    return GameDevice().ReadPixels();
+}
+
+// Each edge within a pixel or two, as filtering softens them.
+void ExpectBox(const TIntRect& drawn, const TIntRect& expected)
+{
+    EXPECT_NEAR(drawn.Left, expected.Left, 2) << "left";
+    EXPECT_NEAR(drawn.Top, expected.Top, 2) << "top";
+    EXPECT_NEAR(drawn.Right, expected.Right, 2) << "right";
+    EXPECT_NEAR(drawn.Bottom, expected.Bottom, 2) << "bottom";
+}
 
 class HudPlay : public playtest::TRoomGame {
 protected:
@@ -328,25 +385,44 @@ TEST_F(HudPlay, PictureOfARoomWithTheWholeHud)
     H->SaveFrame("hud-whole");
     EXPECT_TRUE(gametest::MatchesReference(H->LastFrame(), "room-hud", 0.02));
 
-    // The cauldron's corner and the scroll are painted over the room: without
-    // them the frame changes where they stand, and only there.
+    // The stone at (544, 352) and the scroll's top at (639, 140) and bottom
+    // at (639, 383): what each changes when it goes has the box of its
+    // pictures drawn alone at those places, and lies inside them.
     TCaldeirao& cauldron = *G().Cauldron;
     TPergaminho& scroll = *G().Scroll;
-    const TPattern stone = cauldron.FindPattern(n::CauldronStone);
-    const TPattern bottom = scroll.FindPattern(n::ScrollBottom);
-    // From the stone's corner to the screen's, its fire and smoke included.
-    const TIntRect corner{544, 300, 800, 600};
-    const TIntRect list{639, 140, 800, 383 + bottom.Height};
-    ASSERT_GT(stone.Width, 0);
+    const TMask stoneAlone = Drawn(Alone([&] { cauldron.DrawPatternByName(544, 352, n::CauldronStone, 255); }));
+    const TMask scrollAlone = Drawn(Alone([&] {
+        scroll.DrawPatternByName(639, 140, n::ScrollTop, 255);
+        scroll.DrawPatternByName(639, 383, n::ScrollBottom, 255);
+    }));
+    ASSERT_GT(stoneAlone.Count(), 0u);
+    ASSERT_GT(scrollAlone.Count(), 0u);
+
     const qv::TPixels whole = H->DrawFrame();
-    cauldron.Visible = false;
+    // The scroll stands over the stone's top: out of the way for the stone.
     scroll.Visible = false;
+    const qv::TPixels noScroll = H->DrawFrame();
+    cauldron.SetShowStone(false);
+    const qv::TPixels noStone = H->DrawFrame();
+    cauldron.Visible = false;
     const qv::TPixels bare = H->DrawFrame();
+    cauldron.SetShowStone(true);
     cauldron.Visible = true;
     scroll.Visible = true;
-    EXPECT_GT(gametest::ChangedIn(whole, bare, {544, 352, 544 + stone.Width, 352 + stone.Height}),
-              gametest::Area({0, 0, stone.Width, stone.Height}) / 2)
-        << "the stone behind the cauldron";
-    EXPECT_GT(gametest::ChangedIn(whole, bare, list), gametest::Area(list) / 3) << "the scroll with its lines";
-    EXPECT_LT(gametest::ChangedOutside(whole, bare, {corner, list}), 800u * 600u / 200u) << "the room elsewhere";
+    {
+        SCOPED_TRACE("the stone behind the cauldron, at (544, 352)");
+        const TMask stone = Changed(noScroll, noStone);
+        ExpectBox(stone.Box(), stoneAlone.Box());
+        EXPECT_LT(stone.CountOutside(stoneAlone), stone.Count() / 100);
+    }
+    {
+        SCOPED_TRACE("the scroll with its lines, from (639, 140) to the bottom at (639, 383)");
+        const TMask list = Changed(whole, noScroll);
+        ExpectBox(list.Box(), scrollAlone.Box());
+        EXPECT_LT(list.CountOutside(scrollAlone), list.Count() / 100);
+    }
+    // The rest of the cauldron, its fire and smoke lie in the stone's corner.
+    const TIntRect corner{544, 352, 800, 600};
+    const TIntRect scrollBox{639, 140, 800, 383 + scroll.FindPattern(n::ScrollBottom).Height};
+    EXPECT_LT(gametest::ChangedOutside(whole, bare, {corner, scrollBox}), 800u * 600u / 1000) << "the room elsewhere";
 }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 using gametest::TGameHarness;
 using gametest::THarnessOptions;
@@ -146,67 +147,109 @@ TEST(GameStates, ShowingTheExamScreenFromTheMenuWaitsForTheMenuToFadeOut)
     EXPECT_EQ(g.Transition, gsNone) << "the menu's 1-s fade-out ended the change";
 }
 
-// The screen being left fades out over the one shown: on the first frame of
-// each change the old screen still covers the new one.
-TEST(GameStates, TheScreenBeingLeftIsDrawnOverTheNewOne)
+namespace {
+
+// Where a frame shows the screen being left at opacity A over the one shown:
+// each pixel of the mid-way frame against Old x A + New x (1 - A), counted
+// only where that mix is far from both pictures alone (the new screen
+// missing leaves Old x A over black, the old one missing leaves New).
+struct TMixFit {
+    size_t Telling = 0; // pixels where the three readings differ
+    size_t Fitting = 0; // of those, the ones the mix explains
+};
+
+TMixFit FitOfTheMix(const qv::TPixels& old, const qv::TPixels& mid, const qv::TPixels& now, double a)
+{
+    constexpr int step = 24; // as filtering and particles vary
+    TMixFit fit;
+    for (size_t i = 0; i + 3 < mid.Rgba.size(); i += 4) {
+        int fromMix = 0, fromNew = 0, fromOldAlone = 0;
+        for (size_t c = 0; c < 3; ++c) {
+            const double mix = a * old.Rgba[i + c] + (1.0 - a) * now.Rgba[i + c];
+            fromMix = std::max(fromMix, static_cast<int>(std::abs(mid.Rgba[i + c] - mix)));
+            fromNew = std::max(fromNew, static_cast<int>(std::abs(mix - now.Rgba[i + c])));
+            fromOldAlone = std::max(fromOldAlone, static_cast<int>(std::abs(mix - a * old.Rgba[i + c])));
+        }
+        if (fromNew <= 2 * step || fromOldAlone <= 2 * step) continue;
+        ++fit.Telling;
+        if (fromMix <= step) ++fit.Fitting;
+    }
+    return fit;
+}
+
+} // namespace
+
+// The screen being left fades out over the one shown: half way through
+// each change both show, the old one at half its opacity over the new one.
+TEST(GameStates, MidWayThroughAChangeTheScreenBeingLeftShowsHalfFadedOverTheNewOne)
 {
     TGameHarness h(Windowed("Anna"));
     TGame& g = h.Game();
     g.Player->TutorialStep = -1;
-    // Fractions of the screen that show another picture.
-    auto differs = [](const qv::TPixels& a, const qv::TPixels& b) {
-        return static_cast<double>(gametest::ChangedIn(a, b, {0, 0, 800, 600})) / (800.0 * 600.0);
+    auto pressRoomButton = [&] {
+        const auto* b = dynamic_cast<const TMapButton*>(g.Player->LevelFramework->Room(1)->MapButton);
+        ASSERT_NE(b, nullptr);
+        playtest::HeldPress(h, qv::Round32(b->X + b->Pattern.Width / 2.0), qv::Round32(b->Y + b->Pattern.Height / 2.0));
+    };
+    // The exam screen after level L, its story left out.
+    auto examAfter = [&](int32_t level, bool started) {
+        screentest::PlaceAt(g, level, started);
+        g.ExamScreen->ShowAfterLevel();
+        g.ExamScreen->StoryDialogs->Clear();
+    };
+    // Ready by the end of the exam screen's fade (it stays ready from an
+    // earlier showing, which no click left).
+    auto calendarReady = [&] {
+        examAfter(2, false);
+        g.examContinueClick(nullptr, "");
+        ASSERT_TRUE(h.RunUntil([&] { return g.Transition == gsNone && g.Calendar->Ready; }, 400));
     };
     const struct {
         const char* what;
+        const char* file;
         TGameState left;
         std::function<void()> before;
         std::function<void()> change;
         TGameState shown;
     } cases[] = {
-        {"the room under the map", gsMap,
-         [&] {
-             g.Fade->SetSteady();
-             g.SetTransition(gsNone);
-             g.Map->Show();
-             g.Map->Fade->SetSteady();
-         },
-         [&] {
-             TLevel& room = *g.Player->LevelFramework->Room(1);
-             const auto* b = dynamic_cast<const TMapButton*>(room.MapButton);
-             h.MoveTo(qv::Round32(b->X + b->Pattern.Width / 2.0), qv::Round32(b->Y + b->Pattern.Height / 2.0));
-             h.Press();
-             h.FastTicks(1);
-             h.Release();
-         },
+        {"the room under the map", "change-map-over-room", gsMap, [&] { playtest::OnTheMap(h); }, pressRoomButton,
          gsRoom},
-        {"the calendar under the exam screen", gsExam,
-         [&] {
-             screentest::PlaceAt(g, 2, false);
-             g.ExamScreen->ShowAfterLevel();
-             g.ExamScreen->StoryDialogs->Clear();
-         },
+        {"the calendar under the exam screen", "change-exam-over-calendar", gsExam, [&] { examAfter(2, false); },
          [&] { g.examContinueClick(nullptr, ""); }, gsCalendar},
-        {"the exam screen under the main menu", gsMainMenu, [&] { playtest::ReadyMenu(h); },
+        {"the exam screen under the main menu", "change-menu-over-exam", gsMainMenu, [&] { playtest::ReadyMenu(h); },
          [&] { g.ExamScreen->Show(); }, gsExam},
+        {"the map under the calendar", "change-calendar-over-map", gsCalendar, calendarReady,
+         [&] { playtest::HeldPress(h, 400, 300); }, gsMap},
+        {"the map under the exam screen", "change-exam-over-map", gsExam, [&] { examAfter(2, true); },
+         [&] { g.examContinueClick(nullptr, ""); }, gsMap},
     };
+    const std::map<TGameState, TTelaAtiva*> screens{{gsMap, g.Map.get()},
+                                                    {gsExam, g.ExamScreen.get()},
+                                                    {gsCalendar, g.Calendar.get()},
+                                                    {gsMainMenu, g.MainMenu.get()}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         c.before();
+        if (HasFatalFailure()) return;
         h.Ticks(3);
-        const qv::TPixels old = h.LastFrame();
+        const qv::TPixels old = h.DrawFrame();
         c.change();
+        if (HasFatalFailure()) return;
         ASSERT_EQ(g.State, c.shown);
         ASSERT_EQ(g.Transition, c.left);
-        h.Ticks(1);
-        const qv::TPixels first = h.LastFrame();
+        TFadeControl& fading = *screens.at(c.left)->Fade;
+        ASSERT_TRUE(h.RunUntil([&] { return fading.GetAlpha() <= 128.0; }, 300));
+        const double a = qv::Round32(fading.GetAlpha()) / 255.0;
+        const qv::TPixels mid = h.DrawFrame();
+        h.SaveFrame(c.file);
         ASSERT_TRUE(h.RunUntil([&] { return g.Transition == gsNone; }, 300));
         h.Ticks(1);
-        const qv::TPixels now = h.LastFrame();
-        // The old screen loses its controls (and the exam screen its letters)
-        // while it fades; the rest of it still covers the new one.
-        EXPECT_LT(differs(first, old), 0.2) << "the old screen on top";
-        EXPECT_GT(differs(first, now), 0.5) << "the new one under it";
+        const qv::TPixels now = h.DrawFrame();
+        const TMixFit fit = FitOfTheMix(old, mid, now, a);
+        EXPECT_GT(fit.Telling, 800u * 600u / 20) << "the two screens differ enough to tell";
+        // Layered art of the old screen lets its lower layers through, and
+        // the controls and letters absent while screens change differ too.
+        EXPECT_GT(fit.Fitting, fit.Telling * 2 / 3) << "the old screen half faded over the new one";
     }
 }
 

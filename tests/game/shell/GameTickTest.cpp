@@ -104,6 +104,9 @@ TEST(GameTick, AnEmptyRoomSavesAndShowsItsFormOnTheFirstTickPastOneAndAHalfSecon
     TGameHarness h(Windowed("Anna"));
     TGame& g = h.Game();
     const auto save = EmptyRoom(h);
+    // The layout enables the button: off, so that only the tick can enable it.
+    auto& ok = qv::Control<TQVCustomButton>(*g.GuiEngine, n::AllObjectsOk);
+    ok.Enabled = false;
     h.FastTicks(30);
     const double half = g.AllFoundTimer;
     EXPECT_NEAR(half, 0.5, 1e-9);
@@ -117,6 +120,7 @@ TEST(GameTick, AnEmptyRoomSavesAndShowsItsFormOnTheFirstTickPastOneAndAHalfSecon
     int ticks = 30;
     while (g.PopupForms->FormName != n::AllObjectsFoundForm && ticks < 300) {
         EXPECT_FALSE(std::filesystem::exists(save)) << "tick " << ticks << ": saved only as the form opens";
+        EXPECT_FALSE(ok.Enabled) << "tick " << ticks << ": enabled only as the form opens";
         h.FastTicks(1);
         ++ticks;
     }
@@ -126,7 +130,7 @@ TEST(GameTick, AnEmptyRoomSavesAndShowsItsFormOnTheFirstTickPastOneAndAHalfSecon
     const TSaveRecord record = qv::SaveFromBytes(*saved);
     for (const TRoomObjectProgress& o : record.Levels[0].Rooms[size_t(g.Player->LevelFramework->Current - 1)].Objects)
         EXPECT_EQ(o.Found, o.Count) << o.Name;
-    EXPECT_TRUE(qv::Control<TQVCustomButton>(*g.GuiEngine, n::AllObjectsOk).Enabled);
+    EXPECT_TRUE(ok.Enabled);
 }
 
 TEST(GameTick, TimeRunningOutWinsOverAnEmptyRoomInTheSameTick)
