@@ -3,6 +3,7 @@
 #include "platform/GfxGLCanvas.h"
 #include "platform/GfxGLTextures.h"
 #include "platform/GfxWindowSystem.h"
+#include "platform/Log.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -274,9 +275,9 @@ void TGfxDevice::WindowEvent(const SDL_Event& event)
     if (event.type == SDL_DISPLAYEVENT) return WindowChanged(true);
     if (event.type == SDL_SYSWMEVENT) {
         switch (qv::ReadWindowSystemEvent(event, P->Window)) {
-        case qv::TWindowSystemNews::Destroyed: P->View.Note(TChange::Destroyed); break;
-        case qv::TWindowSystemNews::Covered: P->View.Note(TChange::Covered); break;
-        case qv::TWindowSystemNews::Uncovered: P->View.Note(TChange::Uncovered); break;
+        case qv::TWindowSystemNews::Destroyed: NoteWindowChange(TChange::Destroyed); break;
+        case qv::TWindowSystemNews::Covered: NoteWindowChange(TChange::Covered); break;
+        case qv::TWindowSystemNews::Uncovered: NoteWindowChange(TChange::Uncovered); break;
         case qv::TWindowSystemNews::ManagerState: FollowWindowManager(); break;
         case qv::TWindowSystemNews::Nothing: break;
         }
@@ -285,12 +286,12 @@ void TGfxDevice::WindowEvent(const SDL_Event& event)
     if (event.type != SDL_WINDOWEVENT || event.window.windowID != WindowId()) return;
     switch (event.window.event) {
     case SDL_WINDOWEVENT_DISPLAY_CHANGED: WindowChanged(true); break;
-    case SDL_WINDOWEVENT_SHOWN: P->View.Note(TChange::Shown); break;
-    case SDL_WINDOWEVENT_HIDDEN: P->View.Note(TChange::Hidden); break;
-    case SDL_WINDOWEVENT_MINIMIZED: P->View.Note(TChange::Minimised); break;
+    case SDL_WINDOWEVENT_SHOWN: NoteWindowChange(TChange::Shown); break;
+    case SDL_WINDOWEVENT_HIDDEN: NoteWindowChange(TChange::Hidden); break;
+    case SDL_WINDOWEVENT_MINIMIZED: NoteWindowChange(TChange::Minimised); break;
     case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED: P->View.Note(TChange::Restored); break;
-    case SDL_WINDOWEVENT_EXPOSED: P->View.Note(TChange::Exposed); break;
+    case SDL_WINDOWEVENT_MAXIMIZED: NoteWindowChange(TChange::Restored); break;
+    case SDL_WINDOWEVENT_EXPOSED: NoteWindowChange(TChange::Exposed); break;
     default: break;
     }
     switch (event.window.event) {
@@ -302,6 +303,15 @@ void TGfxDevice::WindowEvent(const SDL_Event& event)
     case SDL_WINDOWEVENT_RESTORED: WindowChanged(false); break;
     default: break;
     }
+}
+
+void TGfxDevice::NoteWindowChange(qv::TWindowView::TChange change)
+{
+    const bool seen = WindowSeen();
+    P->View.Note(change);
+    if (seen != WindowSeen())
+        qv::LogInfo(WindowSeen() ? "The window is seen again: frames are drawn"
+                                 : "Nobody sees the window: no frames are drawn");
 }
 
 bool TGfxDevice::WindowSeen() const { return P->View.Seen() && !WindowDestroyed(); }

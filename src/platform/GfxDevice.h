@@ -4,6 +4,7 @@
 #include "platform/GfxFonts.h"
 #include "platform/GfxImages.h"
 #include "platform/GfxPixels.h"
+#include "platform/GfxWindowSystem.h"
 
 #include <functional>
 #include <memory>
@@ -92,6 +93,8 @@ public:
     // Every SDL event as it is queued (the device watches them itself): the
     // window's size, showing and destruction, its window manager's state.
     void WindowEvent(const SDL_Event& event);
+    // What the window system said of the window's showing (WindowEvent passes it on).
+    void NoteWindowChange(qv::TWindowView::TChange change);
     // Somebody may see the window: it is shown, not minimised, not covered
     // whole, not destroyed (a minimised window is seen again at its expose).
     bool WindowSeen() const;

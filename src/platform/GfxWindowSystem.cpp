@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace qv {
 
@@ -32,20 +33,30 @@ bool X11Handles(SDL_Window* window, Display*& display, Window& xwindow)
 // must not end the program, as the default handler would.
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-// The window a property names, or 0.
-Window WindowProperty(Display* display, Window on, Atom property)
+// The 32-bit items of a window's property of the type given, at most Most.
+std::vector<unsigned long> PropertyItems(Display* display, Window on, Atom property, Atom type, long most)
 {
-    Atom type = 0;
+    Atom actual = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    Window found = 0;
-    if (XGetWindowProperty(display, on, property, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, on, property, 0, most, False, type, &actual, &format, &count, &after, &data) ==
             Success &&
-        type == XA_WINDOW && format == 32 && count == 1 && data)
-        found = *reinterpret_cast<Window*>(data);
+        actual == type && format == 32 && data) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* values = reinterpret_cast<const unsigned long*>(data);
+        items.assign(values, values + count);
+    }
     if (data) XFree(data);
-    return found;
+    return items;
+}
+
+// The window a property names, or 0.
+Window WindowProperty(Display* display, Window on, Atom property)
+{
+    const std::vector<unsigned long> items = PropertyItems(display, on, property, XA_WINDOW, 1);
+    return items.size() == 1 ? items[0] : 0;
 }
 
 // The game's window, as the error handler sees it; and whether an error has
@@ -240,22 +251,12 @@ bool WindowManagerHoldsSize(SDL_Window* window)
     const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", True);
     const Atom tall = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", True);
     const Atom wide = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", True);
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
     bool full = false, maxTall = false, maxWide = false;
-    if (XGetWindowProperty(display, xwindow, state, 0, 64, False, XA_ATOM, &type, &format, &count, &after, &data) ==
-            Success &&
-        type == XA_ATOM && format == 32 && data) {
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i) {
-            full = full || (fullscreen != None && atoms[i] == fullscreen);
-            maxTall = maxTall || (tall != None && atoms[i] == tall);
-            maxWide = maxWide || (wide != None && atoms[i] == wide);
-        }
+    for (const unsigned long atom : PropertyItems(display, xwindow, state, XA_ATOM, 64)) {
+        full = full || (fullscreen != None && atom == fullscreen);
+        maxTall = maxTall || (tall != None && atom == tall);
+        maxWide = maxWide || (wide != None && atom == wide);
     }
-    if (data) XFree(data);
     return full || (maxTall && maxWide);
 #else
     (void)window;
