@@ -11,6 +11,7 @@
 #include "platform/SingleInstance.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace {
@@ -20,8 +21,10 @@ constexpr const char* AlreadyRunning =
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // The game shows its message boxes from a process of its own: this program again.
+    if (const std::optional<int> box = qv::RunAsMessageBox(argc, argv)) return *box;
     // Before anything can write: a signal from now on closes the game as its
     // window's close button does, and a second copy on the same data folder
     // stops without touching it.

@@ -5,11 +5,15 @@
 #include "platform/AppKeys.h"
 #include "platform/Form.h"
 #include "platform/GfxDevice.h"
+#include "platform/GfxWindowSystem.h"
+#include "platform/Log.h"
 
 #include <SDL.h>
 
 #include <csignal>
+#include <cstdio>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -96,10 +100,39 @@ void TApplication::InstallQuitSignals()
     sigaction(SIGINT, &action, nullptr);
 }
 
+bool TApplication::QuitSignalPending() { return QuitSignal != 0; }
+
+void TApplication::EndOnLostDisplay()
+{
+    qv::LogWarning("The display is gone: the game ends");
+    if (Main && !Main->IsClosed) {
+        Main->IsClosed = true;
+        Main->IsActive = false;
+        try {
+            if (Main->OnClose) Main->OnClose();
+        } catch (const std::exception& e) {
+            qv::LogError(std::string("Closing without a display failed: ") + e.what());
+        } catch (...) {
+            qv::LogError("Closing without a display failed");
+        }
+    }
+    std::fflush(nullptr);
+    // Exit's handlers and destructors would reach for the display again.
+    _exit(0);
+}
+
 void TApplication::CheckQuitSignal(TForm& form)
 {
     if (QuitSignal == 0) return;
     QuitSignal = 0;
+    Guarded(*this, [&] { qv::DeliverWindowEvent(*this, form, qv::TWindowEvent::Close); });
+}
+
+void TApplication::CheckWindowGone(TForm& form)
+{
+    if (WindowGoneSeen || !form.Device().WindowDestroyed()) return;
+    WindowGoneSeen = true;
+    qv::LogInfo("The window was destroyed from outside: it closes");
     Guarded(*this, [&] { qv::DeliverWindowEvent(*this, form, qv::TWindowEvent::Close); });
 }
 
@@ -115,6 +148,7 @@ void TApplication::Run(TForm& mainForm)
     if (running()) Guarded(*this, [&] { qv::DeliverWindowEvent(*this, mainForm, qv::TWindowEvent::Activate); });
     while (running()) {
         CheckQuitSignal(mainForm);
+        CheckWindowGone(mainForm);
         if (!running()) break;
         SDL_Event event;
         if (SDL_PollEvent(&event) == 1)

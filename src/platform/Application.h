@@ -80,6 +80,13 @@ public:
     static void InstallQuitSignals();
     // A signal came since the last look: the form is closed (once).
     void CheckQuitSignal(TForm& form);
+    // A signal came that the loop has not acted on yet (a modal box ends on it).
+    static bool QuitSignalPending();
+
+    // The display has gone away: the main form's close runs as a close of
+    // its window would (OnClose, with the exit's save), the window itself
+    // untouched, and the process ends with status 0. Never returns.
+    [[noreturn]] void EndOnLostDisplay();
 
     using MessageHook = std::function<void(const TAppMessage& msg, bool& handled)>;
 
@@ -107,8 +114,12 @@ public:
     void WindowToLogical(int32_t wx, int32_t wy, int32_t& lx, int32_t& ly) const;
 
 private:
+    // A window destroyed from outside closes its form as its close button does (once).
+    void CheckWindowGone(TForm& form);
+
     TForm* Main = nullptr;
     bool Quit = false;
+    bool WindowGoneSeen = false;
     MessageHook Hook;
     const void* HookOwner = nullptr;
     int32_t MouseX = 0;

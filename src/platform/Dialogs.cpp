@@ -1,7 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/AppKeys.h"
-#include "platform/GfxDevice.h"
+#include "platform/Application.h"
 #include "platform/Log.h"
 
 #include <SDL.h>
@@ -9,10 +9,14 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -37,11 +41,106 @@ bool BoxesPossible()
     return SDL_strcasecmp(name.c_str(), "offscreen") != 0 && SDL_strcasecmp(name.c_str(), "dummy") != 0;
 }
 
-// Boxes belong to the game's window, so they stay above it.
-SDL_Window* ParentWindow()
+// The box's own process is the program started again with these arguments:
+// the kind, the default button, the title, the text and the buttons, all
+// UTF-8. It writes the index pressed (or -1) as one line on AnswerFd.
+constexpr const char* BoxArgument = "--message-box";
+constexpr int AnswerFd = 3;
+
+std::vector<std::string> BoxArguments(const TDialogRequest& r)
 {
-    const uint32_t id = GameDevice().WindowId();
-    return id ? SDL_GetWindowFromID(id) : nullptr;
+    std::vector<std::string> args{"quorvale", BoxArgument, r.Kind == TMessageBoxKind::Error ? "error" : "plain",
+                                  std::to_string(r.DefaultButton), Cp1252ToUtf8(r.Title), Cp1252ToUtf8(r.Text)};
+    for (const std::string& b : r.Buttons) args.push_back(Cp1252ToUtf8(b));
+    return args;
+}
+
+// Shows the box in a process of its own and waits for it. That process dies
+// with the game (and, leading a group of its own, takes SDL's box process
+// with it), and a quit signal ends it at once. Shown is false when no answer
+// came; Quit when a quit signal ended the box.
+struct TBoxOutcome {
+    bool Shown = false;
+    bool Quit = false;
+    int Pressed = -1;
+};
+
+TBoxOutcome ShowInOwnProcess(const TDialogRequest& r)
+{
+    TBoxOutcome outcome;
+    if (TApplication::QuitSignalPending()) {
+        outcome.Quit = true;
+        return outcome;
+    }
+    // Everything the child needs is made before the fork: from then on it
+    // makes system calls only.
+    std::vector<std::string> args = BoxArguments(r);
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0) {
+        LogWarning(std::string("Cannot show a box: ") + std::strerror(errno));
+        return outcome;
+    }
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (answer[1] == AnswerFd)
+            fcntl(AnswerFd, F_SETFD, 0);
+        else
+            dup2(answer[1], AnswerFd);
+        close_range(AnswerFd + 1, ~0U, 0);
+        execv("/proc/self/exe", argv.data());
+        _exit(127);
+    }
+    close(answer[1]);
+    if (pid < 0) {
+        close(answer[0]);
+        LogWarning(std::string("Cannot show a box: ") + std::strerror(errno));
+        return outcome;
+    }
+    setpgid(pid, pid); // whichever side comes first
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid || (done < 0 && errno != EINTR)) break;
+        if (TApplication::QuitSignalPending()) {
+            // The box and whatever it started go; the game ends as after OK.
+            kill(-pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            close(answer[0]);
+            LogInfo("A quit signal closed the box: " + r.Title + ": " + r.Text);
+            outcome.Quit = true;
+            return outcome;
+        }
+        // A person answers; a quit signal cuts the wait short.
+        const timespec step{0, 20 * 1000 * 1000};
+        nanosleep(&step, nullptr);
+    }
+    char text[32] = {};
+    ssize_t got = 0;
+    while ((got = read(answer[0], text, sizeof text - 1)) < 0 && errno == EINTR) {
+    }
+    close(answer[0]);
+    if (got > 0) {
+        outcome.Shown = true;
+        outcome.Pressed = std::atoi(text);
+    }
+    return outcome;
+}
+
+extern "C" void EndBoxGroup(int)
+{
+    // The box's process group: this process and the one SDL shows the box in.
+    kill(0, SIGKILL);
 }
 
 } // namespace
@@ -58,9 +157,8 @@ void ShowMessageBox(const std::string& title, const std::string& text, TMessageB
         LogInfo("Message box not shown: " + title + ": " + text);
         return;
     }
-    const Uint32 flags = kind == TMessageBoxKind::Error ? SDL_MESSAGEBOX_ERROR : 0;
-    if (SDL_ShowSimpleMessageBox(flags, Cp1252ToUtf8(title).c_str(), Cp1252ToUtf8(text).c_str(), ParentWindow()) != 0)
-        LogWarning(std::string("Cannot show a message box (") + SDL_GetError() + "): " + title + ": " + text);
+    const TBoxOutcome box = ShowInOwnProcess({title, text, kind, {"OK"}, 0});
+    if (!box.Shown && !box.Quit) LogWarning("Cannot show a message box: " + title + ": " + text);
 }
 
 int ShowButtonDialog(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
@@ -75,31 +173,50 @@ int ShowButtonDialog(const std::string& title, const std::string& text, const st
         LogInfo("Dialog not shown: " + title + ": " + text);
         return -1;
     }
-    std::vector<std::string> labels;
-    for (const std::string& b : buttons) labels.push_back(Cp1252ToUtf8(b));
+    // A quit signal closes the dialog, as its close button would.
+    const TBoxOutcome box = ShowInOwnProcess({title, text, TMessageBoxKind::Plain, buttons, defaultButton});
+    if (!box.Shown && !box.Quit) LogWarning("Cannot show a dialog: " + title + ": " + text);
+    return box.Shown ? answer(box.Pressed) : -1;
+}
+
+std::optional<int> RunAsMessageBox(int argc, char** argv)
+{
+    if (argc < 2 || std::strcmp(argv[1], BoxArgument) != 0) return std::nullopt;
+    if (argc < 7) return 2;
+    // Whatever ends this process (the game's death among them) ends the box
+    // shown from a process SDL forks, when this one leads their group.
+    if (getpgrp() == getpid()) {
+        struct sigaction action {};
+        action.sa_handler = EndBoxGroup;
+        sigemptyset(&action.sa_mask);
+        for (int signal : {SIGTERM, SIGINT, SIGHUP}) sigaction(signal, &action, nullptr);
+    }
+    const bool error = std::strcmp(argv[2], "error") == 0;
+    const int defaultButton = std::atoi(argv[3]);
+    const int count = argc - 6;
     std::vector<SDL_MessageBoxButtonData> data;
     for (int i = 0; i < count; ++i) {
         SDL_MessageBoxButtonData button{};
-        button.flags = i == defaultButton ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0;
+        if (i == defaultButton) button.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        // A box of one button is answered by Esc as well.
+        if (count == 1) button.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
         button.buttonid = i;
-        button.text = labels[static_cast<size_t>(i)].c_str();
+        button.text = argv[6 + i];
         data.push_back(button);
     }
-    const std::string utf8Title = Cp1252ToUtf8(title);
-    const std::string utf8Text = Cp1252ToUtf8(text);
     SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
-    box.window = ParentWindow();
-    box.title = utf8Title.c_str();
-    box.message = utf8Text.c_str();
+    box.flags = (error ? SDL_MESSAGEBOX_ERROR : 0) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
+    box.title = argv[4];
+    box.message = argv[5];
     box.numbuttons = count;
     box.buttons = data.data();
     int pressed = -1;
     if (SDL_ShowMessageBox(&box, &pressed) != 0) {
-        LogWarning(std::string("Cannot show a dialog (") + SDL_GetError() + "): " + title + ": " + text);
-        return -1;
+        std::fprintf(stderr, "quorvale: cannot show a message box: %s\n", SDL_GetError());
+        return 1;
     }
-    return answer(pressed);
+    dprintf(AnswerFd, "%d\n", pressed);
+    return 0;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,14 @@ enum class TMessageBoxKind { Plain, Error };
 
 // A modal box with one OK button. Returns at once when no box can be shown
 // (the offscreen and dummy drivers). Title and text are code page 1252.
+// The box is shown by a process of its own that dies with the game; a quit
+// signal (TApplication::InstallQuitSignals) ends it and returns as OK would.
 void ShowMessageBox(const std::string& title, const std::string& text, TMessageBoxKind kind);
 
 // A modal box with the buttons given, left to right; Enter presses
 // DefaultButton (none when out of range). The index of the button pressed;
-// -1 when the box was closed, could not be shown, or has no buttons.
+// -1 when the box was closed (a quit signal closes it), could not be shown,
+// or has no buttons.
 int ShowButtonDialog(const std::string& title, const std::string& text, const std::vector<std::string>& buttons,
                      int defaultButton);
 
@@ -30,6 +34,11 @@ struct TDialogRequest {
 // the index of the button to press, or -1 to close the box. Null: real boxes.
 using TDialogHandler = std::function<int(const TDialogRequest&)>;
 void SetDialogHandler(TDialogHandler handler);
+
+// The entry of a box's own process: the program starts itself with the
+// arguments of a box, and this shows it and writes the answer. None when
+// the arguments ask for no box; else the status to end with.
+std::optional<int> RunAsMessageBox(int argc, char** argv);
 
 // Opens an address (or file) in the user's preferred program through
 // xdg-open, passed as one argument, with no shell between; does not wait

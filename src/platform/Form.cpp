@@ -73,10 +73,11 @@ void TForm::SetClientSize(int32_t width, int32_t height)
     FClientWidth = width;
     FClientHeight = height;
     SDL_Window* w = WindowOf(Device());
-    // Full screen keeps the display's size; a refused size is ignored, and
-    // the picture letterboxes into whatever size the window is given.
+    // Full screen keeps the display's size, the game's own or the window
+    // manager's; a refused size is ignored, and the picture letterboxes into
+    // whatever size the window is given.
     if (w && width > 0 && height > 0 && Device().Config().Windowed &&
-        (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) == 0)
+        (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) == 0 && !Device().SizeHeldByWindowManager())
         SDL_SetWindowSize(w, width, height);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/GfxGLCanvas.h"
 #include "platform/GfxGLTextures.h"
 #include "platform/GfxWindowSystem.h"
+#include "platform/Log.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -18,30 +19,10 @@ constexpr int32_t MaxBackBuffer = 8192;
 bool ValidSize(int32_t w, int32_t h) { return w > 0 && h > 0 && w <= MaxBackBuffer && h <= MaxBackBuffer; }
 
 // Keeps the letterbox right whenever the window or its display changes,
-// whoever reads the events: the size is read again from the window system.
+// and knows whether anybody sees the window, whoever reads the events.
 int SDLCALL WatchWindow(void* data, SDL_Event* event)
 {
-    auto* device = static_cast<TGfxDevice*>(data);
-    if (event->type == SDL_DISPLAYEVENT) {
-        device->WindowChanged(true);
-        return 0;
-    }
-    if (event->type != SDL_WINDOWEVENT || event->window.windowID != device->WindowId()) return 0;
-    switch (event->window.event) {
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-        device->WindowChanged(true);
-        break;
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESIZED:
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_RESTORED:
-        device->WindowChanged(false);
-        break;
-    default:
-        break;
-    }
+    static_cast<TGfxDevice*>(data)->WindowEvent(*event);
     return 0;
 }
 
@@ -85,6 +66,10 @@ struct TGfxDevice::Impl {
     // Full screen where no window manager makes it so: the window itself
     // covers its display, without a border.
     bool Covering = false;
+    // The window manager has made the window full screen (or maximised) on
+    // its own, and its size hints are lifted meanwhile.
+    bool SizeHeld = false;
+    qv::TWindowView View;
     // The window and its drawable as the window system has them.
     int32_t WindowW = 0;
     int32_t WindowH = 0;
@@ -197,6 +182,7 @@ bool TGfxDevice::Initialize(const ConfigureProc& configure)
     P->Factory.ContextCreated();
     SDL_AddEventWatch(WatchWindow, this);
     P->Watching = true;
+    qv::WatchWindowSystem(P->Window);
     ApplyWindowMode(Params.Windowed, Params.Width, Params.Height);
     SDL_ShowWindow(P->Window);
     UpdateLetterbox();
@@ -233,6 +219,8 @@ void TGfxDevice::Finalize()
         P->Window = nullptr;
     }
     P->Covering = false;
+    P->SizeHeld = false;
+    P->View = qv::TWindowView{};
     P->WindowW = P->WindowH = P->DrawableW = P->DrawableH = 0;
     IsLost = false;
 }
@@ -280,6 +268,75 @@ void TGfxDevice::CoverDisplay()
 bool TGfxDevice::CoversDisplay() const { return P->Covering; }
 
 double TGfxDevice::RefreshInterval() const { return P->RefreshSeconds; }
+
+void TGfxDevice::WindowEvent(const SDL_Event& event)
+{
+    using TChange = qv::TWindowView::TChange;
+    if (event.type == SDL_DISPLAYEVENT) return WindowChanged(true);
+    if (event.type == SDL_SYSWMEVENT) {
+        switch (qv::ReadWindowSystemEvent(event, P->Window)) {
+        case qv::TWindowSystemNews::Destroyed: NoteWindowChange(TChange::Destroyed); break;
+        case qv::TWindowSystemNews::Covered: NoteWindowChange(TChange::Covered); break;
+        case qv::TWindowSystemNews::Uncovered: NoteWindowChange(TChange::Uncovered); break;
+        case qv::TWindowSystemNews::ManagerState: FollowWindowManager(); break;
+        case qv::TWindowSystemNews::Nothing: break;
+        }
+        return;
+    }
+    if (event.type != SDL_WINDOWEVENT || event.window.windowID != WindowId()) return;
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: WindowChanged(true); break;
+    case SDL_WINDOWEVENT_SHOWN: NoteWindowChange(TChange::Shown); break;
+    case SDL_WINDOWEVENT_HIDDEN: NoteWindowChange(TChange::Hidden); break;
+    case SDL_WINDOWEVENT_MINIMIZED: NoteWindowChange(TChange::Minimised); break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: NoteWindowChange(TChange::Restored); break;
+    case SDL_WINDOWEVENT_EXPOSED: NoteWindowChange(TChange::Exposed); break;
+    default: break;
+    }
+    switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: WindowChanged(false); break;
+    default: break;
+    }
+}
+
+void TGfxDevice::NoteWindowChange(qv::TWindowView::TChange change)
+{
+    const bool seen = WindowSeen();
+    P->View.Note(change);
+    if (seen != WindowSeen())
+        qv::LogInfo(WindowSeen() ? "The window is seen again: frames are drawn"
+                                 : "Nobody sees the window: no frames are drawn");
+}
+
+bool TGfxDevice::WindowSeen() const { return P->View.Seen() && !WindowDestroyed(); }
+
+bool TGfxDevice::WindowDestroyed() const
+{
+    return P->Window && (P->View.Gone() || qv::WindowReportedGone(P->Window));
+}
+
+bool TGfxDevice::SizeHeldByWindowManager() const { return P->SizeHeld; }
+
+void TGfxDevice::FollowWindowManager()
+{
+    SDL_Window* w = P->Window;
+    if (!w || WindowDestroyed()) return;
+    // The game's own full screen sizes the window itself.
+    const bool ours = !Params.Windowed || P->Covering || (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool held = !ours && qv::WindowManagerHoldsSize(w);
+    if (held == P->SizeHeld) return;
+    P->SizeHeld = held;
+    // A manager keeps a window within its size hints even in full screen:
+    // they are lifted while it holds the size, and fixed again after.
+    qv::FixWindowSize(w, !held, Params.Width, Params.Height);
+    UpdateLetterbox();
+}
 
 void TGfxDevice::WindowChanged(bool displayChanged)
 {
@@ -361,7 +418,8 @@ void TGfxDevice::WindowSize(int32_t& width, int32_t& height) const
 
 void TGfxDevice::RenderFrame(uint32_t clearColor, const std::function<void()>& render)
 {
-    if (!Initialized()) return;
+    // Frames nobody sees are not drawn; the ticks of the pass still run.
+    if (!Initialized() || !WindowSeen()) return;
     if (IsLost) {
         if (ResetsHeld || !Apply(Params)) return;
         IsLost = false;

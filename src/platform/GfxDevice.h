@@ -4,11 +4,14 @@
 #include "platform/GfxFonts.h"
 #include "platform/GfxImages.h"
 #include "platform/GfxPixels.h"
+#include "platform/GfxWindowSystem.h"
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+union SDL_Event;
 
 // What a device is set up with; its configuration callback fills it.
 struct TGfxDeviceConfig {
@@ -71,7 +74,8 @@ public:
     void HoldResets(bool hold) { ResetsHeld = hold; }
 
     // One frame: clear, begin the scene, Render, end the scene, present.
-    // While lost, a reset is tried and nothing is drawn.
+    // While lost, a reset is tried and nothing is drawn; while nobody sees
+    // the window (WindowSeen), nothing is drawn either.
     void RenderFrame(uint32_t clearColor, const std::function<void()>& render);
     bool BeginScene();
     void Clear(uint32_t color); // ARGB
@@ -86,6 +90,20 @@ public:
     // The window changed size, was exposed, or (DisplayChanged) moved to
     // another display or the display changed.
     void WindowChanged(bool displayChanged);
+    // Every SDL event as it is queued (the device watches them itself): the
+    // window's size, showing and destruction, its window manager's state.
+    void WindowEvent(const SDL_Event& event);
+    // What the window system said of the window's showing (WindowEvent passes it on).
+    void NoteWindowChange(qv::TWindowView::TChange change);
+    // Somebody may see the window: it is shown, not minimised, not covered
+    // whole, not destroyed (a minimised window is seen again at its expose).
+    bool WindowSeen() const;
+    // The window was destroyed from outside the game.
+    bool WindowDestroyed() const;
+    // The window manager has made the window full screen or maximised on its
+    // own: the picture fills whatever size it gives, and the game asks for no
+    // size meanwhile.
+    bool SizeHeldByWindowManager() const;
     // The window's size as last read from the window system.
     void WindowSize(int32_t& width, int32_t& height) const;
     // Full screen made by the window itself covering its display, where no
@@ -110,6 +128,7 @@ private:
     // Windowed or full screen; a window that leaves full screen takes Width x Height.
     bool ApplyWindowMode(bool windowed, int32_t width, int32_t height);
     void CoverDisplay();
+    void FollowWindowManager();
     void RaiseResolveFailed(const std::string& name);
 
     std::unique_ptr<Impl> P;

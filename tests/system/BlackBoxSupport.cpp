@@ -180,6 +180,26 @@ int TXServer::Xdo(const std::string& arguments) const
     return std::system(("DISPLAY=" + Name + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
 }
 
+int TXServer::Run(const std::string& command, std::string* output) const
+{
+    const fs::path said = Logs / "command.txt";
+    const int status =
+        std::system(("DISPLAY=" + Name + " " + command + " >" + said.string() + " 2>/dev/null").c_str());
+    if (output) *output = ReadText(said);
+    return status;
+}
+
+void TXServer::Kill()
+{
+    for (pid_t* p : {&Server, &Manager}) {
+        if (*p <= 0) continue;
+        kill(*p, SIGKILL);
+        int status = 0;
+        waitpid(*p, &status, 0);
+        *p = 0;
+    }
+}
+
 std::optional<TScreen> TXServer::Grab(const std::string& file) const
 {
     const fs::path dump = Logs / (file + ".xwd");
@@ -191,7 +211,7 @@ std::optional<TScreen> TXServer::Grab(const std::string& file) const
 }
 
 TGameProcess::TGameProcess(const TXServer& x, const fs::path& dataHome, const fs::path& home, const fs::path& output,
-                           const std::vector<std::pair<std::string, std::string>>& extraEnv)
+                           const std::vector<std::pair<std::string, std::string>>& extraEnv, const fs::path& program)
     : Log(output)
 {
     std::vector<std::pair<std::string, std::string>> env = {{"DISPLAY", x.Display()},
@@ -199,7 +219,7 @@ TGameProcess::TGameProcess(const TXServer& x, const fs::path& dataHome, const fs
                                                             {"XDG_DATA_HOME", dataHome.string()},
                                                             {"SDL_VIDEODRIVER", "x11"}};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    Launch(std::move(env));
+    Launch(std::move(env), program);
 }
 
 TGameProcess::TGameProcess(const fs::path& dataHome, const fs::path& home, const fs::path& output) : Log(output)
@@ -207,12 +227,12 @@ TGameProcess::TGameProcess(const fs::path& dataHome, const fs::path& home, const
     Launch({{"HOME", home.string()}, {"XDG_DATA_HOME", dataHome.string()}, {"SDL_VIDEODRIVER", "offscreen"}});
 }
 
-void TGameProcess::Launch(std::vector<std::pair<std::string, std::string>> env)
+void TGameProcess::Launch(std::vector<std::pair<std::string, std::string>> env, const fs::path& program)
 {
     env.emplace_back("SDL_AUDIODRIVER", "dummy");
     // The sanitizers' leak report at exit belongs to the game's own tests.
     env.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
-    Id = Start({(fs::path(QV_TEST_GAME_DIR) / "quorvale").string()}, env, Log);
+    Id = Start({(program.empty() ? fs::path(QV_TEST_GAME_DIR) / "quorvale" : program).string()}, env, Log);
 }
 
 double TGameProcess::CpuSeconds() const

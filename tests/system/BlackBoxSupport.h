@@ -58,6 +58,12 @@ public:
 
     // xdotool with these arguments on this display; its exit status.
     int Xdo(const std::string& arguments) const;
+    // A command line of X clients run on this display; its exit status and
+    // what it wrote.
+    int Run(const std::string& command, std::string* output = nullptr) const;
+    // The server (and its window manager) killed outright, as a desktop
+    // that goes away without a word.
+    void Kill();
     // The whole screen now, also saved as a PNG named File in FramesFolder.
     std::optional<TScreen> Grab(const std::string& file) const;
 
@@ -74,8 +80,9 @@ private:
 // the x11 video driver on the server's display, no sound card.
 class TGameProcess {
 public:
+    // Program: the built game unless given (a copy beside other data).
     TGameProcess(const TXServer& x, const fs::path& dataHome, const fs::path& home, const fs::path& output,
-                 const std::vector<std::pair<std::string, std::string>>& extraEnv = {});
+                 const std::vector<std::pair<std::string, std::string>>& extraEnv = {}, const fs::path& program = {});
     // With no X server: SDL's offscreen video driver.
     TGameProcess(const fs::path& dataHome, const fs::path& home, const fs::path& output);
     ~TGameProcess();
@@ -93,7 +100,7 @@ public:
     double CpuSeconds() const;
 
 private:
-    void Launch(std::vector<std::pair<std::string, std::string>> env);
+    void Launch(std::vector<std::pair<std::string, std::string>> env, const fs::path& program = {});
 
     pid_t Id = 0;
     fs::path Log;

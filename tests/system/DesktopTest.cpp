@@ -4,6 +4,7 @@
 // menu, the window closed by its window manager; and a second copy on the
 // same data folder.
 #include "BlackBoxSupport.h"
+#include "DesktopSupport.h"
 #include "GameHarness.h"
 #include "PlaySupport.h"
 #include "TestSupport.h"
@@ -37,63 +38,6 @@ using namespace std::chrono_literals;
 namespace n = qv::names;
 
 namespace {
-
-// Where the game draws what these tests press, on its 800 x 600 screen,
-// read off the game itself through the harness.
-struct TPlaces {
-    TPoint2 NameOk, Play, Continue, Card;
-};
-
-TPoint2 Centre(const TIntRect& r) { return {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}; }
-
-const TPlaces& Places()
-{
-    static const TPlaces places = [] {
-        TPlaces p;
-        gametest::TGameHarness h; // a fresh install asks for a name
-        TGame& g = h.Game();
-        h.RunUntil([&] { return g.MenuReady() && g.PopupForms->FormName == n::NewPlayerForm; }, 60 * 40, false);
-        playtest::SettleForms(h);
-        p.NameOk = Centre(g.GuiEngine->FindComponent(n::YourNameOk)->GetScreenRect());
-        if (TQVCustomButton* play = playtest::ButtonRaising(g, n::PlayHandler)) p.Play = Centre(play->GetScreenRect());
-        g.LoadGuiLayout(n::ExamLayout);
-        p.Continue = Centre(g.GuiEngine->FindComponent(n::ExamContinue)->GetScreenRect());
-        g.Player->CurrentLevel = 1;
-        g.Player->LoadLevelRooms();
-        const TMapButton& card = *g.Player->LevelFramework->Room(1)->MapButton;
-        p.Card = {qv::Round32(card.X + card.Pattern.Width / 2.0), qv::Round32(card.Y + card.Pattern.Height / 2.0)};
-        return p;
-    }();
-    return places;
-}
-
-// A point of the game's screen on the X screen, through the letterbox the
-// game shows there in full screen.
-TPoint2 OnScreen(const TXServer& x, TPoint2 logical)
-{
-    const TLetterbox box = qv::FitLetterbox(x.Width(), x.Height(), 800, 600);
-    return {qv::Round32(box.OffsetX + (logical.X + 0.5f) * box.Scale),
-            qv::Round32(box.OffsetY + (logical.Y + 0.5f) * box.Scale)};
-}
-
-// xdotool's plain click: press and release with nothing between.
-void QuickClick(const TXServer& x, TPoint2 logical)
-{
-    const TPoint2 at = OnScreen(x, logical);
-    x.Xdo("mousemove " + std::to_string(at.X) + " " + std::to_string(at.Y) + " click 1");
-}
-
-struct TUser {
-    qvtest::TempDir Dir;
-    fs::path Home = Dir.Path() / "home", Data = Dir.Path() / "data", Logs = Dir.Path() / "logs";
-    fs::path Folder = Data / "quorvale";
-    TUser()
-    {
-        for (const fs::path& f : {Home, Data, Logs}) fs::create_directories(f);
-    }
-};
-
-bool Logged(const TGameProcess& game, const std::string& line) { return game.Output().find(line) != std::string::npos; }
 
 // Once the menu has asked for a name: the name typed and the form's OK
 // clicked where it is drawn.
