@@ -100,4 +100,12 @@ private:
     std::optional<int> Status;
 };
 
+// A box stands in the middle of the screen with its one button at the
+// middle of its foot: clicks down the middle of the screen find it, and a
+// click beside it does nothing.
+void AnswerABox(const TXServer& x);
+// The exit status of a game that shows a box and then ends, the box
+// answered until the process is gone.
+std::optional<int> AnswerBoxesUntilTheEnd(const TXServer& x, TGameProcess& game, std::chrono::seconds limit);
+
 } // namespace blackbox
