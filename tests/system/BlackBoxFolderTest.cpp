@@ -22,18 +22,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct TPlace {
-    qvtest::TempDir Dir;
-    fs::path Home = Dir.Path() / "home";
-    fs::path Data = Dir.Path() / "data";
-    fs::path Logs = Dir.Path() / "logs";
-    fs::path User = Data / "quorvale";
-    TPlace()
-    {
-        for (const fs::path& f : {Home, User, Logs}) fs::create_directories(f);
-    }
-};
-
 void Put(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
 
 // Everything below Folder, never through a link: what each entry is and
