@@ -29,16 +29,25 @@ int main(int argc, char** argv)
     // window's close button does, and a second copy on the same data folder
     // stops without touching it.
     TApplication::InstallQuitSignals();
-    if (!qv::UserDataFolderUsable()) return 1;
-    std::string why;
-    switch (qv::LockFolder(qv::UserDataFolder(), why)) {
-    case qv::TInstanceLock::Held: break;
-    case qv::TInstanceLock::Busy:
+    // The guard comes before the folder's checks, which may change its mode.
+    qv::TInstanceGuard guard = qv::LockFolder(qv::UserDataFolder());
+    if (guard.State == qv::TInstanceLock::Busy) {
+        qv::LogInfo("Not started: " + guard.Why);
         std::fprintf(stderr, "quorvale: %s\n", AlreadyRunning);
         qv::ShowMessageBox("Quorvale", AlreadyRunning, qv::TMessageBoxKind::Error);
         return 2;
-    case qv::TInstanceLock::Unknown: qv::LogWarning("Not guarded against a second copy: " + why); break;
     }
+    if (!qv::UserDataFolderUsable()) return 1;
+    if (guard.State == qv::TInstanceLock::Unknown) {
+        // Nothing would keep a second copy from saving over this one's progress.
+        const std::string text = "Quorvale cannot make sure that it is the only copy playing on the folder " +
+                                 qv::UserDataFolder().string() + ": " + guard.Why + ".";
+        std::fprintf(stderr, "quorvale: %s\n", text.c_str());
+        qv::ShowMessageBox("Quorvale", text, qv::TMessageBoxKind::Error);
+        return 1;
+    }
+    if (!guard.Why.empty()) qv::LogWarning("Guarded against a second copy by one guard only: " + guard.Why);
+    guard.KeepUntilExit();
     // The build's program folder holds the data beside the program; installed,
     // the data folder stands apart (bin/quorvale, share/quorvale/).
     const qv::fs::path installed = (qv::ProgramFolder() / QV_INSTALLED_DATA).lexically_normal();

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 #include <unistd.h>
@@ -68,10 +69,7 @@ fs::path DefaultUserDataFolder()
     return fs::path(home) / ".local" / "share" / "quorvale";
 }
 
-namespace {
-
-// Makes the folders of Folder that are missing, each readable by its owner only.
-void MakeFolders(const fs::path& folder, std::error_code& ec)
+void MakeOwnFolders(const fs::path& folder, std::error_code& ec)
 {
     ec.clear();
     fs::path so_far;
@@ -88,15 +86,13 @@ void MakeFolders(const fs::path& folder, std::error_code& ec)
         ec = std::make_error_code(std::errc::not_a_directory);
 }
 
-} // namespace
-
 const fs::path& UserDataFolder()
 {
     fs::path& folder = UserDataSlot();
     if (folder.empty()) {
         folder = DefaultUserDataFolder();
         std::error_code ec;
-        if (!folder.empty()) MakeFolders(folder, ec);
+        if (!folder.empty()) MakeOwnFolders(folder, ec);
     }
     return folder;
 }
@@ -108,21 +104,41 @@ void SetUserDataFolder(const fs::path& folder)
     fs::create_directories(folder, ec);
 }
 
+std::string OwnFolderProblem(const fs::path& folder)
+{
+    // Checked and changed through one descriptor, so what is made 0700 is
+    // the folder whose owner was seen. Without read access, by its path.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st {};
+    if (fd >= 0 ? ::fstat(fd, &st) != 0 : ::stat(folder.c_str(), &st) != 0) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        return err == ENOENT || err == ENOTDIR ? std::string() : std::strerror(err);
+    }
+    std::string problem;
+    if (S_ISDIR(st.st_mode) && st.st_uid != ::geteuid()) {
+        problem = "it belongs to another user (user id " + std::to_string(st.st_uid) + ")";
+    } else if (S_ISDIR(st.st_mode) && (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        const int err = (fd >= 0 ? ::fchmod(fd, 0700) : ::chmod(folder.c_str(), 0700)) == 0 ? 0 : errno;
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+        const std::string said = "The folder " + folder.string() + " had mode " + mode + ", so others could write to it";
+        if (err == 0)
+            LogInfo(said + "; it is made 0700, the player's alone");
+        else
+            LogWarning(said + ", and it could not be made 0700: " + std::strerror(err));
+    }
+    if (fd >= 0) ::close(fd);
+    return problem;
+}
+
 std::string UserDataFolderProblem(const fs::path& folder)
 {
     if (folder.empty()) return "no home folder is known: HOME is not set and the user has no passwd entry";
     std::error_code ec;
-    MakeFolders(folder, ec);
+    MakeOwnFolders(folder, ec);
     if (ec) return "it cannot be made: " + ec.message();
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return std::strerror(errno);
-    if (st.st_uid != ::geteuid())
-        return "it belongs to another user (user id " + std::to_string(st.st_uid) + ")";
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
-        char mode[8];
-        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-        return std::string("other users may write to it (mode ") + mode + ")";
-    }
+    if (std::string problem = OwnFolderProblem(folder); !problem.empty()) return problem;
     // A file of its own must go in and come out again.
     std::string probe = (folder / ".write-test.XXXXXX").string();
     const int fd = ::mkostemp(probe.data(), O_CLOEXEC);
@@ -254,6 +270,7 @@ std::string KindOf(mode_t mode)
     if (S_ISCHR(mode)) return "it is a character device";
     if (S_ISBLK(mode)) return "it is a block device";
     if (S_ISSOCK(mode)) return "it is a socket";
+    if (S_ISLNK(mode)) return "it is a link";
     return "it is not a regular file";
 }
 
@@ -394,6 +411,36 @@ void RemoveLeftovers(const fs::path& folder, const std::string& prefix)
 
 namespace {
 
+// The paths whose damaged file could not be kept in this run: writing one
+// would destroy the only copy.
+class UnkeptFiles {
+public:
+    void Set(const fs::path& path, bool unkept)
+    {
+        std::lock_guard<std::mutex> lock(Guard);
+        if (unkept)
+            Paths.insert(Key(path));
+        else
+            Paths.erase(Key(path));
+    }
+    bool Has(const fs::path& path)
+    {
+        std::lock_guard<std::mutex> lock(Guard);
+        return Paths.count(Key(path)) != 0;
+    }
+
+private:
+    static std::string Key(const fs::path& path) { return path.lexically_normal().string(); }
+    std::mutex Guard;
+    std::set<std::string> Paths;
+};
+
+UnkeptFiles& Unkept()
+{
+    static UnkeptFiles unkept;
+    return unkept;
+}
+
 TWriteFault& WriteFaultSlot()
 {
     static TWriteFault fault;
@@ -406,6 +453,9 @@ void SetWriteFault(TWriteFault fault) { WriteFaultSlot() = std::move(fault); }
 
 void WriteFileAtomic(const fs::path& path, const void* data, size_t size)
 {
+    if (Unkept().Has(path))
+        throw EFileError("Cannot write file \"" + path.string() +
+                         "\". Its damaged file could not be kept aside, and is not written over.");
     if (const TWriteFault& fault = WriteFaultSlot())
         if (const int err = fault(path))
             throw EFileError("Cannot create file \"" + path.string() + "\". " + std::strerror(err), err);
@@ -459,20 +509,78 @@ void WriteFileAtomic(const fs::path& path, const void* data, size_t size)
     if (dfd >= 0) ::close(dfd);
 }
 
+namespace {
+
+// Moves From to To only where nothing stands at To; the system's error
+// number, or 0.
+int MoveOntoNothing(const fs::path& from, const fs::path& to, bool folder)
+{
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system without that rename: a second name made only where
+    // none is, then the first dropped. A folder has no second name.
+    if (folder) return EINVAL;
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    if (::unlink(from.c_str()) == 0) return 0;
+    const int err = errno;
+    ::unlink(to.c_str());
+    return err;
+}
+
+constexpr int MaxDamagedNames = 100;
+
+} // namespace
+
 bool KeepDamagedFile(const fs::path& path)
 {
-    fs::path kept = path;
-    kept += ".damaged";
-    std::error_code ec;
-    // Only the newest is kept.
-    fs::remove_all(kept, ec);
-    if (std::rename(path.c_str(), kept.c_str()) != 0) {
-        LogError("The damaged file " + path.string() + " could not be kept as " + kept.filename().string() + ": " +
-                 std::strerror(errno));
+    struct stat damaged {};
+    if (::lstat(path.c_str(), &damaged) != 0) {
+        LogError("The damaged file " + path.string() + " could not be kept: " + std::strerror(errno));
         return false;
     }
+    const bool folder = S_ISDIR(damaged.st_mode);
+    fs::path kept = path;
+    kept += ".damaged";
+    std::string taken; // what stands at NAME.damaged, when it is not replaced
+    int err = 0;
+    struct stat older {};
+    if (::lstat(kept.c_str(), &older) != 0) {
+        err = errno == ENOENT ? MoveOntoNothing(path, kept, folder) : errno;
+        if (err == EEXIST) taken = "something came to stand there";
+    } else if (!S_ISREG(older.st_mode)) {
+        taken = KindOf(older.st_mode);
+        err = EEXIST;
+    } else if (!folder) {
+        // Only the newest is kept. A rename never puts a file in a folder's
+        // place, so whatever came there since is safe.
+        err = std::rename(path.c_str(), kept.c_str()) == 0 ? 0 : errno;
+        if (err == EISDIR) taken = "a folder came to stand there";
+    } else {
+        // A folder moves onto no file: the older damaged file goes first.
+        err = ::unlink(kept.c_str()) == 0 ? MoveOntoNothing(path, kept, folder) : errno;
+        if (err == EEXIST) taken = "something came to stand there";
+    }
+    if (!taken.empty()) {
+        err = EEXIST;
+        for (int n = 1; n <= MaxDamagedNames && err == EEXIST; ++n) {
+            kept = path;
+            kept += ".damaged." + std::to_string(n);
+            err = MoveOntoNothing(path, kept, folder);
+        }
+    }
+    if (err != 0) {
+        LogError("The damaged file " + path.string() + " could not be kept as " + kept.filename().string() + ": " +
+                 std::strerror(err) + "; it is not written over");
+        Unkept().Set(path, true);
+        return false;
+    }
+    Unkept().Set(path, false);
     ForgetFolderListing(path.parent_path());
-    LogWarning("The damaged file " + path.string() + " is kept as " + kept.string());
+    if (taken.empty())
+        LogWarning("The damaged file " + path.string() + " is kept as " + kept.string());
+    else
+        LogWarning("The damaged file " + path.string() + " is kept as " + kept.string() + ": " +
+                   path.filename().string() + ".damaged is taken (" + taken + ")");
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace qv {
@@ -40,9 +41,19 @@ void SetUserDataFolder(const fs::path& folder);
 // entry; empty when none is known.
 fs::path DefaultUserDataFolder();
 // Makes Folder (mode 0700 for what it makes) and checks that it can hold the
-// user's files: a folder of this user that no one else may write, in which a
-// file can be written. Empty when it can; else the reason, for the player.
+// user's files: a folder of this user (see OwnFolderProblem) in which a file
+// can be written. Empty when it can; else the reason, for the player.
 std::string UserDataFolderProblem(const fs::path& folder);
+// Makes the folders of Folder that are missing, each for its owner alone
+// (0700, whatever the umask).
+void MakeOwnFolders(const fs::path& folder, std::error_code& ec);
+// A folder that belongs to another user is refused. One of the player's own
+// that the group or others may write (as a umask of 002, a file manager or
+// an archive leaves it) is made theirs alone, 0700, with a log line; when
+// that fails, the log says so and it is still taken. Empty when Folder is
+// the player's own, or is no folder (its own checks deal with that); else
+// the reason, for the player.
+std::string OwnFolderProblem(const fs::path& folder);
 
 // Turns a relative name as the game writes it ("Gui\MainMenu.qvgui",
 // "\data\patterns\x.txt") into a path below Root: both separators count,
@@ -97,16 +108,23 @@ std::vector<std::string> SplitLines(std::string_view text);
 // file or the new one, whole. Temporary files of earlier writes of Path that
 // were killed on the way are removed. Throws EFileError (with the system's
 // error number) when anything fails; the old file is then untouched. A failed
-// flush of the folder after the rename is logged.
+// flush of the folder after the rename is logged. A path whose damaged file
+// KeepDamagedFile could not keep in this run is refused, so that file is
+// never written over.
 void WriteFileAtomic(const fs::path& path, const void* data, size_t size);
 inline void WriteFileAtomic(const fs::path& path, const std::vector<uint8_t>& data)
 {
     WriteFileAtomic(path, data.data(), data.size());
 }
 
-// Moves a damaged user file out of the way to NAME.damaged beside it (over an
-// older one) before it is replaced, and logs where it went. False when it
-// could not be moved (logged).
+// Moves a damaged user file (or whatever stands at its name) out of the way
+// to NAME.damaged beside it before it is replaced, and logs where it went.
+// Only an older damaged plain file there is replaced; when something else
+// stands at NAME.damaged (a folder of the player's, say), it is kept under
+// the first free NAME.damaged.1, .2, ... instead. Nothing is removed but a
+// plain file, and nothing is moved onto another entry. False when it could
+// not be moved (logged); WriteFileAtomic then refuses Path for the rest of
+// the run.
 bool KeepDamagedFile(const fs::path& path);
 
 // Tests: a fault for the atomic writer. It sees each path before the write

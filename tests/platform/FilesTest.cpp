@@ -335,7 +335,7 @@ TEST(UserDataFolder, WithoutHomeTheUsersOwnHomeIsTakenNeverASharedFolder)
 }
 
 // A data folder the player cannot keep saves in is named with its reason;
-// one that another user owns or may write is refused.
+// one that another user owns is refused.
 TEST(UserDataFolder, AFolderThatCannotHoldTheSavesIsRefusedWithItsReason)
 {
     qvtest::TempDir dir;
@@ -351,7 +351,8 @@ TEST(UserDataFolder, AFolderThatCannotHoldTheSavesIsRefusedWithItsReason)
     const fs::path shared = dir.Path() / "shared";
     fs::create_directory(shared);
     fs::permissions(shared, fs::perms::all);
-    EXPECT_NE(UserDataFolderProblem(shared).find("other users may write to it (mode 0777)"), std::string::npos);
+    EXPECT_EQ(UserDataFolderProblem(shared), "") << "the player's own: made theirs alone, and taken";
+    EXPECT_EQ(fs::status(shared).permissions() & fs::perms::all, fs::perms::owner_all);
     EXPECT_EQ(UserDataFolderProblem(""), "no home folder is known: HOME is not set and the user has no passwd entry");
 
     if (geteuid() == 0) {

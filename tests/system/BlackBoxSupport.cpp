@@ -279,4 +279,22 @@ void TGameProcess::Stop()
     Status = status;
 }
 
+void AnswerABox(const TXServer& x)
+{
+    std::string clicks;
+    for (int y = x.Height() / 4; y < x.Height() * 3 / 4; y += 8)
+        clicks += "mousemove " + std::to_string(x.Width() / 2) + " " + std::to_string(y) + " click 1 ";
+    x.Xdo(clicks);
+}
+
+std::optional<int> AnswerBoxesUntilTheEnd(const TXServer& x, TGameProcess& game, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (auto status = game.WaitExit(500ms)) return status;
+        AnswerABox(x);
+    }
+    return game.WaitExit(1s);
+}
+
 } // namespace blackbox

@@ -2,6 +2,7 @@
 // The built game as a real process on an X server of its own (Xvfb), driven
 // only by X events (xdotool) as a person would, its screen read back (xwd).
 #include "platform/GfxPixels.h"
+#include "TestSupport.h"
 
 #include <sys/types.h>
 
@@ -106,5 +107,28 @@ private:
     fs::path Log;
     std::optional<int> Status;
 };
+
+// Where a test runs the game: a home, a data home below it, logs beside.
+struct TPlace {
+    qvtest::TempDir Dir;
+    fs::path Home = Dir.Path() / "home";
+    fs::path Data = Dir.Path() / "data";
+    fs::path Logs = Dir.Path() / "logs";
+    fs::path User = Data / "quorvale";
+    TPlace()
+    {
+        fs::create_directories(Home);
+        fs::create_directories(User);
+        fs::create_directories(Logs);
+    }
+};
+
+// A box stands in the middle of the screen with its one button at the
+// middle of its foot: clicks down the middle of the screen find it, and a
+// click beside it does nothing.
+void AnswerABox(const TXServer& x);
+// The exit status of a game that shows a box and then ends, the box
+// answered until the process is gone.
+std::optional<int> AnswerBoxesUntilTheEnd(const TXServer& x, TGameProcess& game, std::chrono::seconds limit);
 
 } // namespace blackbox

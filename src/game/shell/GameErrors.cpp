@@ -1,5 +1,6 @@
 #include "game/shell/GameErrors.h"
 
+#include "game/rooms/PlayerFile.h"
 #include "game/shell/ShellNames.h"
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
@@ -74,9 +75,16 @@ bool TFileNotices::Add(const TFileNotice& notice)
 
 bool UserDataFolderUsable()
 {
-    const fs::path& folder = UserDataFolder();
-    const std::string problem = UserDataFolderProblem(folder);
-    if (problem.empty()) return true;
+    fs::path folder = UserDataFolder();
+    std::string problem = UserDataFolderProblem(folder);
+    if (problem.empty()) {
+        // The save folder by the same rule, and made for the player alone.
+        folder = SaveFolderPath();
+        std::error_code ec;
+        MakeOwnFolders(folder, ec);
+        problem = OwnFolderProblem(folder);
+        if (problem.empty()) return true;
+    }
     const std::string text = "Quorvale cannot keep its saves in the folder " +
                              (folder.empty() ? std::string("of the user") : folder.string()) + ": " + problem + ".";
     std::fprintf(stderr, "quorvale: %s\n", text.c_str());

@@ -49,7 +49,8 @@ private:
 };
 
 // Whether the user data folder can be made and holds the player's files (see
-// UserDataFolderProblem); when it cannot, a box and standard error name the
+// UserDataFolderProblem), and its save folder is the player's own (made when
+// missing, see OwnFolderProblem); when not, a box and standard error name the
 // folder and the reason. The program checks it before anything else.
 bool UserDataFolderUsable();
 
