@@ -4,6 +4,7 @@
 // several-file inputs of the link-following readers.
 //
 //   fuzz_seeds <program folder> <output folder>
+#include "DataSound.h"
 #include "FuzzSupport.h"
 #include "game/minigames/PuzzleFile.h"
 #include "game/rooms/PlayerFile.h"
@@ -11,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Strings.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -149,8 +151,21 @@ void MediaInputs(const fs::path& game)
     Seed("fonts", "quorvale.xml", fuzz::JoinParts(parts));
 }
 
+// A fifth of a second of a tone in each channel, as one Ogg Vorbis stream.
+std::string Tone(int rate, size_t channels, uint32_t serial)
+{
+    std::vector<std::vector<float>> samples(channels, std::vector<float>(static_cast<size_t>(rate / 5)));
+    for (size_t c = 0; c < channels; ++c)
+        for (size_t i = 0; i < samples[c].size(); ++i)
+            samples[c][i] = 0.3f * std::sin(static_cast<float>(i * (c + 1)) * 2.0f * 3.14159265f * 440 / rate);
+    const auto ogg = qvdata::EncodeVorbis(samples, rate, 0.1f, serial);
+    return {ogg.begin(), ogg.end()};
+}
+
 // The names of the objects scroll, and the smallest picture and sound of the
 // folder behind the media files' first byte (even: a picture, odd: a sound).
+// The game's sounds are all of one rate and channel: sounds of others, alone
+// and chained one after another, reach the conversion to the mixer's.
 void ObjectsAndMediaFiles(const fs::path& game)
 {
     Seed("objects", "names.txt", std::string("Book\r\nCandle\n\nBaston\rlast"));
@@ -168,6 +183,10 @@ void ObjectsAndMediaFiles(const fs::path& game)
         if (file.empty()) continue;
         Seed("mediafiles", file.filename().string(), std::string(1, static_cast<char>(k)) + Text(file));
     }
+    const std::string sound(1, '\1');
+    Seed("mediafiles", "stereo-44100.ogg", sound + Tone(44100, 2, 1));
+    Seed("mediafiles", "mono-8000.ogg", sound + Tone(8000, 1, 1));
+    Seed("mediafiles", "chained.ogg", sound + Tone(22050, 1, 1) + Tone(44100, 2, 2) + Tone(8000, 1, 3));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include "platform/Files.h"
+#include "platform/Log.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,14 @@ namespace fs = std::filesystem;
 namespace fuzz {
 
 namespace {
+
+// The game logs every file it misses or refuses: writing that out for each
+// input took most of a run's time. QV_FUZZ_LOG=1 keeps it, to look into an input.
+[[maybe_unused]] const bool QuietLog = [] {
+    const char* keep = std::getenv("QV_FUZZ_LOG");
+    qv::SetLogQuiet(!(keep && *keep && std::string(keep) != "0"));
+    return true;
+}();
 
 // Removed when the process ends normally; a crashed run leaves it for a look.
 struct Scratch {

@@ -9,6 +9,7 @@ namespace {
 struct LogState {
     LogLevel Level = LogLevel::Info;
     uint64_t Tick = 0;
+    bool Quiet = false;
     std::function<void(LogLevel, const std::string&)> Sink;
 };
 
@@ -35,11 +36,13 @@ void Log(LogLevel level, const std::string& message)
 {
     LogState& s = State();
     if (level > s.Level) return;
-    std::fprintf(stderr, "quorvale [tick %llu] %s: %s\n", static_cast<unsigned long long>(s.Tick),
-                 LogLevelName(level), message.c_str());
+    if (!s.Quiet)
+        std::fprintf(stderr, "quorvale [tick %llu] %s: %s\n", static_cast<unsigned long long>(s.Tick),
+                     LogLevelName(level), message.c_str());
     if (s.Sink) s.Sink(level, message);
 }
 
+void SetLogQuiet(bool quiet) { State().Quiet = quiet; }
 void SetLogLevel(LogLevel level) { State().Level = level; }
 LogLevel CurrentLogLevel() { return State().Level; }
 void SetLogTick(uint64_t tick) { State().Tick = tick; }

@@ -18,6 +18,10 @@ inline void LogWarning(const std::string& message) { Log(LogLevel::Warning, mess
 inline void LogInfo(const std::string& message) { Log(LogLevel::Info, message); }
 inline void LogDebug(const std::string& message) { Log(LogLevel::Debug, message); }
 
+// A quiet log writes nothing to standard error; the sink still sees every
+// line that passes the level. Off unless asked for.
+void SetLogQuiet(bool quiet);
+
 // The most detailed level written; Info unless changed.
 void SetLogLevel(LogLevel level);
 LogLevel CurrentLogLevel();

@@ -6,14 +6,18 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <numbers>
+#include <optional>
 #include <semaphore>
 #include <thread>
 #include <unordered_map>
@@ -22,9 +26,17 @@
 namespace {
 
 constexpr int MaxChannels = 256;
-constexpr int MixerRate = 22050;
+// Stream rates the conversion to the mixer's rate takes; a sound is kept in
+// memory whole, so its length is bounded too.
+constexpr long MinStreamRate = 1000;
+constexpr long MaxStreamRate = 384000;
+constexpr int MaxSeconds = 30 * 60;
+constexpr size_t MaxValues = static_cast<size_t>(qv::MixerRate) * 2 * MaxSeconds;
 
-// An Ogg Vorbis file in memory, read through vorbisfile's callbacks.
+// An Ogg Vorbis file in memory, read through vorbisfile's callbacks. There is
+// no seek: vorbisfile then reads the chained streams in order as it decodes,
+// instead of walking all of them while it opens (which fails the whole file on
+// a damaged later stream and leaks what it read of the earlier ones).
 struct TMemoryFile {
     const std::vector<uint8_t>* Bytes;
     size_t Pos = 0;
@@ -39,65 +51,119 @@ struct TMemoryFile {
         f.Pos += n;
         return size ? n / size : 0;
     }
-    static int Seek(void* self, ogg_int64_t offset, int whence)
-    {
-        auto& f = *static_cast<TMemoryFile*>(self);
-        const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(f.Pos)
-                                                                         : static_cast<int64_t>(f.Bytes->size());
-        const int64_t to = base + offset;
-        if (to < 0 || to > static_cast<int64_t>(f.Bytes->size())) return -1;
-        f.Pos = static_cast<size_t>(to);
-        return 0;
-    }
-    static long Tell(void* self) { return static_cast<long>(static_cast<TMemoryFile*>(self)->Pos); }
 };
 
-constexpr ov_callbacks MemoryCallbacks{TMemoryFile::Read, TMemoryFile::Seek, nullptr, TMemoryFile::Tell};
+constexpr ov_callbacks StreamCallbacks{TMemoryFile::Read, nullptr, nullptr, nullptr};
 
-// What an Ogg Vorbis stream the bytes are. One at the mixer's rate, with one
-// or two channels, is decoded here off the main thread; another the mixer
-// decodes; anything else is no sound of the game's (the mixer's decoders of
-// other formats are never handed a damaged file).
-enum class TVorbis { None, Mixers, Ours };
-TVorbis VorbisKind(const std::vector<uint8_t>& bytes)
+// Whether the bytes begin an Ogg Vorbis stream. Anything else is no sound of
+// the game's: the mixer's decoders of other formats are never handed a file.
+bool IsVorbis(const std::vector<uint8_t>& bytes)
 {
     TMemoryFile file{&bytes};
     OggVorbis_File vf;
-    if (ov_test_callbacks(&file, &vf, nullptr, 0, MemoryCallbacks) != 0) return TVorbis::None;
-    const vorbis_info* info = ov_info(&vf, -1);
-    const bool ours = info && info->rate == MixerRate && (info->channels == 1 || info->channels == 2);
+    if (ov_test_callbacks(&file, &vf, nullptr, 0, StreamCallbacks) != 0) return false;
     ov_clear(&vf);
-    return ours ? TVorbis::Ours : TVorbis::Mixers;
+    return true;
 }
 
-// The whole stream as interleaved 16-bit stereo in the machine's order.
-std::vector<int16_t> DecodeToStereo(const std::vector<uint8_t>& bytes)
+// Where the Ogg pages stop being whole: the first byte that is not part of a
+// whole page, the first page that does not follow the last one of its stream,
+// or the end when the last page leaves its stream open; none for a whole file.
+std::optional<size_t> FirstDamage(const std::vector<uint8_t>& bytes)
 {
-    std::vector<int16_t> out;
-    TMemoryFile file{&bytes};
-    OggVorbis_File vf;
-    if (ov_open_callbacks(&file, &vf, nullptr, 0, MemoryCallbacks) != 0) return out;
-    const int channels = ov_info(&vf, -1)->channels;
-    std::vector<char> buf(16384);
-    int section = 0;
-    for (;;) {
-        const long n = ov_read(&vf, buf.data(), static_cast<int>(buf.size()), SDL_BYTEORDER == SDL_BIG_ENDIAN, 2, 1,
-                               &section);
-        if (n == OV_HOLE) continue;
-        if (n <= 0) break; // the end, or a stream broken further on: keep what was read
-        const size_t samples = static_cast<size_t>(n) / 2;
-        const auto* pcm = reinterpret_cast<const int16_t*>(buf.data());
-        if (channels == 2) {
-            out.insert(out.end(), pcm, pcm + samples);
-        } else {
-            for (size_t i = 0; i < samples; ++i) {
-                out.push_back(pcm[i]);
-                out.push_back(pcm[i]);
-            }
-        }
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    if (!bytes.empty()) {
+        char* buffer = ogg_sync_buffer(&sync, static_cast<long>(bytes.size()));
+        std::memcpy(buffer, bytes.data(), bytes.size());
+        ogg_sync_wrote(&sync, static_cast<long>(bytes.size()));
     }
-    ov_clear(&vf);
-    return out;
+    size_t at = 0;
+    bool closed = false;
+    std::unordered_map<int, long> lastPage; // by stream serial
+    ogg_page page;
+    long n;
+    while ((n = ogg_sync_pageseek(&sync, &page)) > 0) {
+        const auto [last, first] = lastPage.try_emplace(ogg_page_serialno(&page), ogg_page_pageno(&page));
+        if (!first && !ogg_page_bos(&page) && ogg_page_pageno(&page) != last->second + 1) break;
+        last->second = ogg_page_pageno(&page);
+        at += static_cast<size_t>(n);
+        closed = ogg_page_eos(&page) != 0;
+    }
+    ogg_sync_clear(&sync);
+    if (n == 0 && at == bytes.size() && closed) return std::nullopt;
+    return at;
+}
+
+// The decoded blocks of one stream, at its own rate and channels, as the
+// mixer's 16-bit stereo at its rate. More than two channels are mixed down
+// to one, heard on both sides.
+class TToMixer {
+public:
+    TToMixer(long rate, int channels) : Rate(rate), Channels(channels)
+    {
+        if (rate < MinStreamRate || rate > MaxStreamRate || channels <= 0) return;
+        // SDL picks its converters on the first stream made, unguarded: two
+        // decoding threads at once could find none (and leak what they built).
+        static std::mutex making;
+        const std::lock_guard<std::mutex> lock(making);
+        Stream = SDL_NewAudioStream(AUDIO_F32SYS, 2, static_cast<int>(rate), AUDIO_S16SYS, 2, qv::MixerRate);
+    }
+    ~TToMixer()
+    {
+        if (Stream) SDL_FreeAudioStream(Stream);
+    }
+    TToMixer(const TToMixer&) = delete;
+    TToMixer& operator=(const TToMixer&) = delete;
+
+    bool Takes(long rate, int channels) const { return Rate == rate && Channels == channels; }
+    bool Usable() const { return Stream != nullptr; }
+
+    bool Put(float* const* pcm, long frames, std::vector<int16_t>& out)
+    {
+        Stereo.resize(static_cast<size_t>(frames) * 2);
+        for (long i = 0; i < frames; ++i) {
+            float left = pcm[0][i], right = left;
+            if (Channels == 2) {
+                right = pcm[1][i];
+            } else if (Channels > 2) {
+                float sum = 0;
+                for (int c = 0; c < Channels; ++c) sum += pcm[c][i];
+                left = right = sum / static_cast<float>(Channels);
+            }
+            Stereo[static_cast<size_t>(i) * 2] = left;
+            Stereo[static_cast<size_t>(i) * 2 + 1] = right;
+        }
+        if (SDL_AudioStreamPut(Stream, Stereo.data(), static_cast<int>(Stereo.size() * sizeof(float))) != 0)
+            return false;
+        return Drain(out);
+    }
+
+    bool Finish(std::vector<int16_t>& out) { return SDL_AudioStreamFlush(Stream) == 0 && Drain(out); }
+
+private:
+    bool Drain(std::vector<int16_t>& out)
+    {
+        const int available = SDL_AudioStreamAvailable(Stream);
+        if (available <= 0) return true;
+        const size_t old = out.size();
+        out.resize(old + static_cast<size_t>(available) / sizeof(int16_t));
+        const int got = SDL_AudioStreamGet(Stream, out.data() + old, available);
+        out.resize(old + static_cast<size_t>(std::max(got, 0)) / sizeof(int16_t));
+        return got >= 0;
+    }
+
+    long Rate;
+    int Channels;
+    SDL_AudioStream* Stream = nullptr;
+    std::vector<float> Stereo;
+};
+
+std::string Seconds(size_t values)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(values) / 2 / qv::MixerRate);
+    return text;
 }
 
 // Decodes on a few threads at once, so the sounds loaded at start-up take
@@ -119,13 +185,12 @@ public:
             qv::LogError(std::string("Audio device: ") + SDL_GetError());
             return slErrNotStarted;
         }
-        Mix_Init(MIX_INIT_OGG);
+        // Every sound is decoded here, so the mixer needs none of its decoders.
         // The game's sounds are made at 22050 Hz: a mixer at their rate loads
         // them without resampling each one (most of the start-up's time), and
         // SDL converts the mix to the card's rate as it plays.
-        if (Mix_OpenAudioDevice(MixerRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+        if (Mix_OpenAudioDevice(qv::MixerRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
             qv::LogError(std::string("Audio mixer: ") + Mix_GetError());
-            Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return slErrNotStarted;
         }
@@ -143,7 +208,6 @@ public:
         Plays.clear();
         Owners.clear();
         Mix_CloseAudio();
-        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         Started = false;
     }
@@ -161,26 +225,16 @@ public:
         if (!Started) return slErrNotStarted;
         auto bytes = qv::ReadFile(path);
         if (!bytes) return slErrFile;
-        const TVorbis kind = VorbisKind(*bytes);
-        if (kind == TVorbis::None) return slErrDecode;
+        if (!IsVorbis(*bytes)) return slErrDecode;
         auto sample = std::make_unique<TSample>();
-        if (kind == TVorbis::Ours) {
-            // Decoded on another thread; the first use waits for it.
-            sample->Decoding = std::async(std::launch::async, [data = std::move(*bytes)] {
-                DecodeSlots().acquire();
-                std::vector<int16_t> pcm = DecodeToStereo(data);
-                DecodeSlots().release();
-                return pcm;
-            });
-        } else {
-            SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
-            // Closed here: the mixer does not free the stream itself when it
-            // cannot recognise the data. The chunk is decoded whole, so nothing
-            // keeps pointing into Bytes.
-            sample->Chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
-            if (rw) SDL_RWclose(rw);
-            if (!sample->Chunk) return slErrDecode;
-        }
+        sample->Path = path;
+        // Decoded on another thread; the first use waits for it.
+        sample->Decoding = std::async(std::launch::async, [data = std::move(*bytes)] {
+            DecodeSlots().acquire();
+            qv::TMixerSound sound = qv::DecodeVorbis(data);
+            DecodeSlots().release();
+            return sound;
+        });
         const int32_t handle = NextHandle++;
         Samples[handle] = std::move(sample);
         return handle;
@@ -248,16 +302,20 @@ private:
 
     // A loaded sample: its chunk, or the decoding that will give it.
     struct TSample {
-        std::future<std::vector<int16_t>> Decoding;
-        std::vector<int16_t> Pcm; // what a chunk made over our own buffer plays
+        std::string Path;
+        std::future<qv::TMixerSound> Decoding;
+        std::vector<int16_t> Pcm; // what the chunk, made over this buffer, plays
         Mix_Chunk* Chunk = nullptr;
     };
 
     // The chunk, once its decoding has ended; none for a stream with no sound.
+    // What a damaged file lost is told here, on the thread that logs.
     static Mix_Chunk* ChunkOf(TSample& s)
     {
         if (s.Decoding.valid()) {
-            s.Pcm = s.Decoding.get();
+            qv::TMixerSound sound = s.Decoding.get();
+            if (!sound.Damage.empty()) qv::LogWarning("Sound \"" + s.Path + "\" " + sound.Damage);
+            s.Pcm = std::move(sound.Pcm);
             if (!s.Pcm.empty())
                 s.Chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.Pcm.data()),
                                             static_cast<Uint32>(s.Pcm.size() * sizeof(int16_t)));
@@ -267,7 +325,7 @@ private:
 
     static void Release(TSample& s)
     {
-        if (s.Decoding.valid()) s.Decoding.wait();
+        ChunkOf(s);
         if (s.Chunk) Mix_FreeChunk(s.Chunk); // a chunk over Pcm leaves the buffer to us
         s.Chunk = nullptr;
         s.Pcm.clear();
@@ -341,6 +399,76 @@ uint8_t qv::MixerDistance(double distance, double minDistance, double maxDistanc
     if (!(distance > minDistance) || !(minDistance > 0.0)) return 0;
     const double gain = minDistance / std::min(distance, std::max(maxDistance, minDistance));
     return static_cast<uint8_t>(std::clamp<int64_t>(qv::Round(255.0 * (1.0 - gain)), 0, 255));
+}
+
+qv::TMixerSound qv::DecodeVorbis(const std::vector<uint8_t>& bytes)
+{
+    TMixerSound out;
+    TMemoryFile file{&bytes};
+    OggVorbis_File vf;
+    if (ov_open_callbacks(&file, &vf, nullptr, 0, StreamCallbacks) != 0) {
+        out.Damage = "is no Ogg Vorbis stream";
+        return out;
+    }
+    std::unique_ptr<TToMixer> link;
+    std::optional<size_t> brokenAt;
+    std::string cut; // why decoding stopped before the end, damage aside
+    const auto full = [&] {
+        if (out.Pcm.size() < MaxValues) return false;
+        out.Pcm.resize(MaxValues);
+        cut = "is longer than " + std::to_string(MaxSeconds / 60) + " minutes";
+        return true;
+    };
+    // Whether the stream's last sound reached the mixer's.
+    const auto finished = [&] {
+        if (!link->Finish(out.Pcm)) {
+            cut = std::string("cannot be converted for the mixer (") + SDL_GetError() + ")";
+            return false;
+        }
+        return !full();
+    };
+    for (;;) {
+        float** pcm = nullptr;
+        int section = 0;
+        const long n = ov_read_float(&vf, &pcm, 4096, &section);
+        if (n == 0) break;
+        // A hole is told at every chaining boundary too; real damage to the
+        // pages shows in FirstDamage, and what follows a hole still plays.
+        if (n == OV_HOLE) continue;
+        if (n < 0) {
+            brokenAt = static_cast<size_t>(std::max<ogg_int64_t>(ov_raw_tell(&vf), 0));
+            break;
+        }
+        // Chained streams may each have their own rate and channels.
+        const vorbis_info* info = ov_info(&vf, -1);
+        if (!info) break;
+        if (!link || !link->Takes(info->rate, info->channels)) {
+            if (link && !finished()) break;
+            link = std::make_unique<TToMixer>(info->rate, info->channels);
+            if (!link->Usable()) {
+                cut = "has a stream of " + std::to_string(info->rate) + " Hz, " + std::to_string(info->channels) +
+                      (info->channels == 1 ? " channel" : " channels") + ", that the mixer cannot take";
+                link.reset();
+                break;
+            }
+        }
+        if (!link->Put(pcm, n, out.Pcm)) {
+            cut = std::string("cannot be converted for the mixer (") + SDL_GetError() + ")";
+            link.reset();
+            break;
+        }
+        if (full()) break;
+    }
+    if (link && cut.empty()) finished();
+    ov_clear(&vf);
+
+    std::optional<size_t> damaged = FirstDamage(bytes);
+    if (brokenAt) damaged = std::min(damaged.value_or(*brokenAt), *brokenAt);
+    std::string what;
+    if (damaged) what = "is damaged from byte " + std::to_string(*damaged) + " of " + std::to_string(bytes.size());
+    if (!cut.empty()) what += (what.empty() ? "" : " and ") + cut;
+    if (!what.empty()) out.Damage = what + "; " + Seconds(out.Pcm.size()) + " of it play";
+    return out;
 }
 
 std::unique_ptr<TSoundLib> qv::CreateSdlSoundLib() { return std::make_unique<TSdlSoundLib>(); }

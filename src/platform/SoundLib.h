@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // The sound library as the sound system calls it. Handles of samples and of
 // channels are numbers above 0 that are never handed out twice, so a stale
@@ -22,7 +23,7 @@ public:
     virtual int32_t Listener_GetDistanceFactor(float* factor) = 0;
     virtual int32_t Listener_GetDopplerFactor(float* factor) = 0;
 
-    // An Ogg (or WAV) file. InMemory false asks for streaming, which the
+    // An Ogg Vorbis file. InMemory false asks for streaming, which the
     // SDL2_mixer backend also serves from memory. The sample handle, or an error.
     virtual int32_t Sample_LoadFile(const std::string& path, bool inMemory, int32_t flags) = 0;
 
@@ -67,6 +68,20 @@ namespace qv {
 // Distance: full volume up to MinDistance, MinDistance / Distance beyond, held
 // at its MaxDistance value further out.
 uint8_t MixerDistance(double distance, double minDistance, double maxDistance);
+
+// The rate the SDL2_mixer backend mixes at, the game's sounds' own.
+inline constexpr int MixerRate = 22050;
+
+// What the mixer plays of an Ogg Vorbis file: its chained streams in order, as
+// interleaved 16-bit stereo at MixerRate, each converted from its own rate and
+// channels. A damaged page is left out; a stream that cannot be read ends the
+// sound, and what came before it stays. Damage says what was lost and where,
+// empty for a whole file.
+struct TMixerSound {
+    std::vector<int16_t> Pcm;
+    std::string Damage;
+};
+TMixerSound DecodeVorbis(const std::vector<uint8_t>& bytes);
 
 // The SDL2_mixer backend; SDL's audio device opens in Init.
 std::unique_ptr<TSoundLib> CreateSdlSoundLib();

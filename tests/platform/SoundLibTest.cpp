@@ -91,7 +91,7 @@ TEST(SdlSoundLib, LoadPlayStatusStopUnloadOnTheDummyDevice)
 
 TEST(SdlSoundLib, SoundsAtAnyRateLoadAndPlay)
 {
-    // The game's own rate is decoded on other threads; others take the mixer's way.
+    // Every rate is decoded on other threads and converted to the mixer's.
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     qvtest::TempDir dir;
     const auto lib = qv::CreateSdlSoundLib();

@@ -369,9 +369,19 @@ TWave SynthesiseTune(const TSource& src, const json& tune, int rate)
 
 std::vector<uint8_t> EncodeVorbis(const TWave& wave, float quality)
 {
+    return EncodeVorbis({wave.Samples}, wave.Rate, quality, 0x51564c44);
+}
+
+std::vector<uint8_t> EncodeVorbis(const std::vector<std::vector<float>>& channels, int rate, float quality,
+                                  uint32_t serial)
+{
+    if (channels.empty()) throw std::runtime_error("a sound with no channels");
+    const size_t length = channels[0].size();
+    for (const auto& c : channels)
+        if (c.size() != length) throw std::runtime_error("the channels of a sound differ in length");
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, 1, wave.Rate, quality) != 0) {
+    if (vorbis_encode_init_vbr(&vi, static_cast<long>(channels.size()), rate, quality) != 0) {
         vorbis_info_clear(&vi);
         throw std::runtime_error("the Vorbis encoder refused its settings");
     }
@@ -382,7 +392,7 @@ std::vector<uint8_t> EncodeVorbis(const TWave& wave, float quality)
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, 0x51564c44);
+    ogg_stream_init(&os, static_cast<int>(serial));
     std::vector<uint8_t> out;
     auto put = [&](const ogg_page& page) {
         out.insert(out.end(), page.header, page.header + page.header_len);
@@ -398,13 +408,14 @@ std::vector<uint8_t> EncodeVorbis(const TWave& wave, float quality)
     size_t pos = 0;
     bool eos = false;
     while (!eos) {
-        const size_t chunk = std::min<size_t>(4096, wave.Samples.size() - pos);
+        const size_t chunk = std::min<size_t>(4096, length - pos);
         if (chunk == 0) {
             vorbis_analysis_wrote(&vd, 0);
         } else {
             float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(chunk));
-            std::copy(wave.Samples.begin() + static_cast<ptrdiff_t>(pos),
-                      wave.Samples.begin() + static_cast<ptrdiff_t>(pos + chunk), buffer[0]);
+            for (size_t c = 0; c < channels.size(); ++c)
+                std::copy(channels[c].begin() + static_cast<ptrdiff_t>(pos),
+                          channels[c].begin() + static_cast<ptrdiff_t>(pos + chunk), buffer[c]);
             vorbis_analysis_wrote(&vd, static_cast<int>(chunk));
             pos += chunk;
         }

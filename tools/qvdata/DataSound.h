@@ -25,6 +25,10 @@ TWave SynthesiseTune(const TSource& src, const json& tune, int rate);
 
 // Ogg Vorbis bytes of a wave.
 std::vector<uint8_t> EncodeVorbis(const TWave& wave, float quality);
+// One logical stream of any channels (each its samples, all of one length) and
+// rate; streams of different serial numbers joined end to end make a chained file.
+std::vector<uint8_t> EncodeVorbis(const std::vector<std::vector<float>>& channels, int rate, float quality,
+                                  uint32_t serial);
 
 // The effects and music the game loads, by file name below "musicsfx\".
 const std::vector<std::string>& RequiredEffects();
