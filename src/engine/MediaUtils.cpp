@@ -175,8 +175,9 @@ namespace {
 void ReadMediaFile(std::string_view link, std::string_view groupElement,
               const std::function<void(const XmlElement&)>& group, std::set<fs::path>& read)
 {
+    std::optional<fs::path> path;
     if (!IsArchiveLink(link)) {
-        const auto path = MediaLinkToPath(link);
+        path = MediaLinkToPath(link);
         if (!path) return;
         const fs::path key = path->lexically_normal();
         if (!read.insert(key).second) {
@@ -186,18 +187,25 @@ void ReadMediaFile(std::string_view link, std::string_view groupElement,
     }
     const auto root = LoadMediaXml(link);
     if (root && root->Name == "media") {
+        // An archive link names no file that can be read: the message names
+        // the file that holds it.
+        const auto refused = [&](const EMediaError& e) { return EMediaError(DataFileName(*path) + ": " + e.what()); };
         for (const auto& child : root->Children) {
             if (child->Name == groupElement) {
-                group(*child);
+                try {
+                    group(*child); // a font's description file
+                } catch (const EMediaError& e) {
+                    throw refused(e);
+                }
             } else if (child->Name == "resource") {
                 const std::string& source = child->Attr("source");
+                if (IsArchiveLink(source)) throw refused(EMediaError(kArchiveNotSupported));
                 if (!source.empty()) ReadMediaFile(source, groupElement, group, read);
             }
         }
     } else if (root) {
         LogWarning("Not a media description file: " + std::string(link));
-        if (const auto path = MediaLinkToPath(link))
-            NoteMediaFileProblem(*path, "is damaged: its root element is \"" + root->Name + "\", not \"media\"");
+        NoteMediaFileProblem(*path, "is damaged: its root element is \"" + root->Name + "\", not \"media\"");
     }
 }
 

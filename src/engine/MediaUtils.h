@@ -75,7 +75,8 @@ void NoteMediaFileProblem(const std::filesystem::path& file, const std::string& 
 // root named GroupElement goes to Group, and each "resource" child is read
 // the same way at once, before the next child. Each file is read at most
 // once per call: a resource naming a file already met (one still being read,
-// or one read before) is skipped and logged. EMediaError passes through.
+// or one read before) is skipped and logged. An archive link raises
+// EMediaError naming the file that holds it.
 void ReadMediaDescriptions(std::string_view link, std::string_view groupElement,
                            const std::function<void(const XmlElement&)>& group);
 

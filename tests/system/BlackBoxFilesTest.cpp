@@ -43,29 +43,6 @@ struct TPlace {
     }
 };
 
-// A box stands in the middle of the screen with its one button at the
-// middle of its foot: clicks down the middle of the screen find it, and a
-// click beside it does nothing.
-void AnswerABox(const TXServer& x)
-{
-    std::string clicks;
-    for (int y = x.Height() / 4; y < x.Height() * 3 / 4; y += 8)
-        clicks += "mousemove " + std::to_string(x.Width() / 2) + " " + std::to_string(y) + " click 1 ";
-    x.Xdo(clicks);
-}
-
-// The exit status of a game that shows a box and then ends, the box
-// answered until the process is gone.
-std::optional<int> AnswerBoxesUntilTheEnd(const TXServer& x, TGameProcess& game, std::chrono::seconds limit)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (auto status = game.WaitExit(500ms)) return status;
-        AnswerABox(x);
-    }
-    return game.WaitExit(1s);
-}
-
 // A profile "Bob" at level 1 with its tips at step 3, written by the game's
 // own writer into User, and settings that name it, windowed.
 void WriteBob(const fs::path& user)

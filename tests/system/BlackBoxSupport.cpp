@@ -191,7 +191,7 @@ std::optional<TScreen> TXServer::Grab(const std::string& file) const
 }
 
 TGameProcess::TGameProcess(const TXServer& x, const fs::path& dataHome, const fs::path& home, const fs::path& output,
-                           const std::vector<std::pair<std::string, std::string>>& extraEnv)
+                           const std::vector<std::pair<std::string, std::string>>& extraEnv, const fs::path& program)
     : Log(output)
 {
     std::vector<std::pair<std::string, std::string>> env = {{"DISPLAY", x.Display()},
@@ -199,7 +199,7 @@ TGameProcess::TGameProcess(const TXServer& x, const fs::path& dataHome, const fs
                                                             {"XDG_DATA_HOME", dataHome.string()},
                                                             {"SDL_VIDEODRIVER", "x11"}};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    Launch(std::move(env));
+    Launch(std::move(env), program);
 }
 
 TGameProcess::TGameProcess(const fs::path& dataHome, const fs::path& home, const fs::path& output) : Log(output)
@@ -207,12 +207,12 @@ TGameProcess::TGameProcess(const fs::path& dataHome, const fs::path& home, const
     Launch({{"HOME", home.string()}, {"XDG_DATA_HOME", dataHome.string()}, {"SDL_VIDEODRIVER", "offscreen"}});
 }
 
-void TGameProcess::Launch(std::vector<std::pair<std::string, std::string>> env)
+void TGameProcess::Launch(std::vector<std::pair<std::string, std::string>> env, const fs::path& program)
 {
     env.emplace_back("SDL_AUDIODRIVER", "dummy");
     // The sanitizers' leak report at exit belongs to the game's own tests.
     env.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
-    Id = Start({(fs::path(QV_TEST_GAME_DIR) / "quorvale").string()}, env, Log);
+    Id = Start({((program.empty() ? fs::path(QV_TEST_GAME_DIR) : program) / "quorvale").string()}, env, Log);
 }
 
 double TGameProcess::CpuSeconds() const
@@ -257,6 +257,24 @@ void TGameProcess::Stop()
     int status = 0;
     waitpid(Id, &status, 0);
     Status = status;
+}
+
+void AnswerABox(const TXServer& x)
+{
+    std::string clicks;
+    for (int y = x.Height() / 4; y < x.Height() * 3 / 4; y += 8)
+        clicks += "mousemove " + std::to_string(x.Width() / 2) + " " + std::to_string(y) + " click 1 ";
+    x.Xdo(clicks);
+}
+
+std::optional<int> AnswerBoxesUntilTheEnd(const TXServer& x, TGameProcess& game, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (auto status = game.WaitExit(500ms)) return status;
+        AnswerABox(x);
+    }
+    return game.WaitExit(1s);
 }
 
 } // namespace blackbox

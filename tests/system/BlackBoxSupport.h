@@ -71,11 +71,13 @@ private:
 };
 
 // The built game started as a new user would: its own home and data folder,
-// the x11 video driver on the server's display, no sound card.
+// the x11 video driver on the server's display, no sound card. Program: a
+// folder that holds a copy of the program and its data, the built one unless
+// given.
 class TGameProcess {
 public:
     TGameProcess(const TXServer& x, const fs::path& dataHome, const fs::path& home, const fs::path& output,
-                 const std::vector<std::pair<std::string, std::string>>& extraEnv = {});
+                 const std::vector<std::pair<std::string, std::string>>& extraEnv = {}, const fs::path& program = {});
     // With no X server: SDL's offscreen video driver.
     TGameProcess(const fs::path& dataHome, const fs::path& home, const fs::path& output);
     ~TGameProcess();
@@ -93,11 +95,19 @@ public:
     double CpuSeconds() const;
 
 private:
-    void Launch(std::vector<std::pair<std::string, std::string>> env);
+    void Launch(std::vector<std::pair<std::string, std::string>> env, const fs::path& program = {});
 
     pid_t Id = 0;
     fs::path Log;
     std::optional<int> Status;
 };
+
+// A box stands in the middle of the screen with its one button at the
+// middle of its foot: clicks down the middle of the screen find it, and a
+// click beside it does nothing.
+void AnswerABox(const TXServer& x);
+// The exit status of a game that shows a box and then ends, the box
+// answered until the process is gone; none when it is not gone by Limit.
+std::optional<int> AnswerBoxesUntilTheEnd(const TXServer& x, TGameProcess& game, std::chrono::seconds limit);
 
 } // namespace blackbox

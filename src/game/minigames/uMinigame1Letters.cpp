@@ -222,6 +222,9 @@ void TLetterMovingSprite::Release()
         o.Grabbed = nullptr;
         try {
             o.CheckWords();
+        } catch (const qv::EDataFileError&) {
+            // The launched word's sparks: a file the game cannot go on without.
+            throw;
         } catch (const std::exception& e) {
             qv::LogWarning(std::string("Word check after a placement: ") + e.what());
         }

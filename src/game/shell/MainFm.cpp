@@ -81,8 +81,17 @@ void TMainForm::FormCreate()
 {
     Application().OnException = [this](const std::exception& e) { AppException(e); };
     TypedKeys.clear();
-    ImageDescriptions.LoadDescriptions(qv::names::MediaFile);
-    FontDescriptions.LoadDescriptions(qv::names::MediaFile);
+    try {
+        ImageDescriptions.LoadDescriptions(qv::names::MediaFile);
+        FontDescriptions.LoadDescriptions(qv::names::MediaFile);
+    } catch (const std::exception& e) {
+        // A description that cannot be read (an archive link) ends the start
+        // as a game that cannot be built does, not with an empty window.
+        StartupError = e.what();
+        TellTheEnd(StartupError);
+        Close();
+        return;
+    }
     qv::InstallMediaSources(GameDevice().Images(), GameDevice().Fonts());
     const bool ok = GameDevices().Initialize(
         [this](TGfxDevice& device, TGfxDeviceConfig& config) { ConfigureDevice(device, config); });

@@ -4,7 +4,6 @@
 // play, and the player's save is never touched.
 #include "PlaySupport.h"
 
-#include "game/rooms/PlayerFile.h"
 #include "game/rooms/uPlayer.h"
 #include "game/shell/HandlerNames.h"
 #include "platform/Files.h"
@@ -14,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <random>
 
@@ -150,37 +148,18 @@ std::optional<Bytes> Damaged(const Bytes& file, const std::string& name, TDamage
     return std::nullopt;
 }
 
-// The built program folder through links, with one file damaged in a real
-// copy of the folders above it.
-void LinkGameWith(const fs::path& from, const fs::path& to, const fs::path& changed, const std::optional<Bytes>& bytes)
-{
-    fs::create_directories(to);
-    for (const auto& entry : fs::directory_iterator(from)) {
-        const fs::path name = entry.path().filename();
-        if (name != *changed.begin()) {
-            fs::create_symlink(entry.path(), to / name);
-        } else if (changed == name) {
-            if (bytes) std::ofstream(to / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
-                                                                       static_cast<std::streamsize>(bytes->size()));
-        } else {
-            LinkGameWith(entry.path(), to / name, changed.lexically_relative(name), bytes);
-        }
+// The boxes shown while it is kept (the harness logs each one).
+struct TBoxes {
+    TBoxes()
+    {
+        qv::SetLogSink([this](const std::string& line) {
+            if (const size_t at = line.find("Dialog: "); at != std::string::npos) Shown.push_back(line.substr(at));
+        });
     }
-}
-
-// Bob's healthy save at level 1, as the game writes it, the tips done.
-Bytes BobsSave()
-{
-    const fs::path saved = qv::ProgramFolder();
-    qv::SetProgramFolder(BuiltGame());
-    TPlayer bob(nullptr, nullptr);
-    bob.Name = "Bob";
-    bob.TutorialStep = -1;
-    const Bytes save = qv::SaveToBytes(bob.ToSaveRecord());
-    qv::SetProgramFolder(saved);
-    qv::ForgetFolderListings();
-    return save;
-}
+    ~TBoxes() { Stop(); }
+    void Stop() { qv::SetLogSink(nullptr); }
+    std::vector<std::string> Shown;
+};
 
 // Frame passes until the game has ended (it is gone then); false when it
 // goes on.
@@ -229,18 +208,15 @@ TEST_P(ProgramFiles, ADamagedFileEndsTheGameNamingItOnceAndLeavesTheSaveAlone)
     const Bytes healthy = *qv::ReadFile(BuiltGame() / c.File);
     const std::optional<Bytes> damaged = Damaged(healthy, c.File, c.Damage);
     qvtest::TempDir program;
-    LinkGameWith(BuiltGame(), program.Path(), c.File, damaged);
+    qvtest::LinkFolderWith(BuiltGame(), program.Path(), c.File, damaged);
     std::string message = c.Message;
     if (damaged) {
         message = Replaced(message, "{size}", std::to_string(damaged->size()));
         message = Replaced(message, "{record}", std::to_string(damaged->size() / 376 + 1));
     }
 
-    std::vector<std::string> boxes;
-    qv::SetLogSink([&](const std::string& line) {
-        if (line.find("Dialog: ") != std::string::npos) boxes.push_back(line.substr(line.find("Dialog: ")));
-    });
-    const Bytes save = BobsSave();
+    TBoxes boxes;
+    const Bytes save = gametest::NewSave("Bob");
     gametest::THarnessOptions o = gametest::Windowed("Bob");
     o.ProgramFolder = program.Path();
     o.UserFiles = {{"save/Bob.sav", std::string(save.begin(), save.end())}};
@@ -254,17 +230,36 @@ TEST_P(ProgramFiles, ADamagedFileEndsTheGameNamingItOnceAndLeavesTheSaveAlone)
         EXPECT_FALSE(GameTimer().Enabled());
         EXPECT_FALSE(GameDevice().Initialized());
     }
-    qv::SetLogSink(nullptr);
+    boxes.Stop();
 
     const std::string said = h.Form().StartupError;
     EXPECT_TRUE(Matches(said, message)) << said << "\nwanted: " << message;
     EXPECT_EQ(Occurrences(said, fs::path(c.File).filename().string()), 1) << said;
     EXPECT_EQ(h.Form().ExitStatus(), 1);
-    EXPECT_EQ(boxes, std::vector<std::string>{"Dialog: Quorvale: " + said}) << "one box, and no notice of the profile";
-    EXPECT_EQ(Occurrences(Text(h.UserFolder() / "error.txt"), said), 1) << Text(h.UserFolder() / "error.txt");
+    EXPECT_EQ(boxes.Shown, std::vector<std::string>{"Dialog: Quorvale: " + said}) << "one box";
+    const std::string errors = Text(h.UserFolder() / "error.txt");
+    EXPECT_EQ(Occurrences(errors, said), 1) << errors;
+    EXPECT_EQ(errors.find("Bob.sav"), std::string::npos) << "the save is not blamed:\n" << errors;
     EXPECT_EQ(qv::ReadFile(h.UserFolder() / "save" / "Bob.sav"), save) << "the save is the player's, untouched";
     EXPECT_FALSE(fs::exists(h.UserFolder() / "save" / "Bob.sav.damaged"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ProgramFiles, ::testing::ValuesIn(Cases),
                          [](const ::testing::TestParamInfo<TCase>& info) { return std::string(info.param.Name); });
+
+TEST(ProgramFiles, AMediaDescriptionThatLinksIntoAnArchiveEndsTheStartNamingIt)
+{
+    const std::string xml = "<media><resource source='media.pak|images.xml'/></media>";
+    qvtest::TempDir program;
+    qvtest::LinkFolderWith(BuiltGame(), program.Path(), "quorvale.xml", Bytes(xml.begin(), xml.end()));
+    TBoxes boxes;
+    gametest::THarnessOptions o = gametest::Windowed("Bob");
+    o.ProgramFolder = program.Path();
+    TGameHarness h(o);
+    boxes.Stop();
+    EXPECT_FALSE(h.Started());
+    EXPECT_EQ(h.Form().ExitStatus(), 1);
+    EXPECT_EQ(h.Form().StartupError, "quorvale.xml: The specified archive format is not supported");
+    EXPECT_EQ(boxes.Shown, std::vector<std::string>{"Dialog: Quorvale: " + h.Form().StartupError});
+    EXPECT_FALSE(GameTimer().Enabled()) << "no frame loop over an empty window";
+}
