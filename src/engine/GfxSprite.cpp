@@ -1,5 +1,6 @@
 #include "engine/GfxSprite.h"
 
+#include "platform/Files.h"
 #include "platform/GfxImages.h"
 #include "engine/GfxSpriteDraw.h"
 #include "engine/GfxSpriteEngine.h"
@@ -122,6 +123,9 @@ void TSprite::Move(float moveCount)
             FList[i]->Move(moveCount);
             if (guard.Destroyed()) return;
         }
+    } catch (const qv::EDataFileError&) {
+        // A file the game cannot go on without ends it, wherever it was read.
+        throw;
     } catch (...) {
         // One sprite's failure must not stop the tick.
     }

@@ -13,11 +13,9 @@ TSpriteExPattern::TSpriteExPattern(TSprite* parent) : TAnimatedSprite(parent)
 
 void TSpriteExPattern::LoadPatterns(const std::string& sheetName)
 {
-    const std::string name = qv::PatternListName(sheetName);
-    const std::filesystem::path path = qv::DataPath(name);
-    auto lines = path.empty() ? std::nullopt : qv::ReadLines(path);
-    if (!lines) throw qv::EFileError("Cannot open file \"" + name + "\".");
-    qv::ReadPatternList(*lines, Patterns, PatternCount);
+    const std::filesystem::path path = qv::DataPath(qv::PatternListName(sheetName));
+    const std::vector<std::string> lines = qv::ReadDataLines(path);
+    qv::ReadingDataFile(path, [&] { qv::ReadPatternList(lines, Patterns, PatternCount); });
 }
 
 const TPattern* TSpriteExPattern::Find(const std::string& name) const

@@ -17,8 +17,9 @@ public:
     int32_t PatternCount = 0;
 
     // Reads "\data\patterns\" + SheetName + ".txt" below the program folder.
-    // Throws EFileError, EConvertError or EPatternListError; records read
-    // before a failure stay.
+    // A missing file, a bad number or a record cut short throws
+    // qv::EDataFileError naming the file with the reader's message (an
+    // EConvertError's or EPatternListError's); records read before stay.
     void LoadPatterns(const std::string& sheetName);
     void SetPatternCount(int32_t n) { PatternCount = n; }
     // The first pattern of that exact name (case-sensitive), else an empty one.

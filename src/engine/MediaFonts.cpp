@@ -24,7 +24,13 @@ void TFontGroup::ParseFont(const qv::XmlElement& element)
     d.Space = static_cast<float>(ParseFloat(element.Attr("space"), 0.0));
     const std::string& desc = element.Attr("desc");
     if (!desc.empty()) {
-        if (const auto root = LoadMediaXml(desc)) ParseFontDesc(d, *root);
+        const auto root = LoadMediaXml(desc);
+        if (!root) return;
+        // A font described by something else has no glyph cells: say which file.
+        if (root->Name != "fontdesc")
+            if (const auto path = MediaLinkToPath(desc))
+                qv::NoteMediaFileProblem(*path, "is damaged: its root element is \"" + root->Name + "\", not \"fontdesc\"");
+        ParseFontDesc(d, *root);
     }
 }
 

@@ -62,17 +62,54 @@ std::optional<fs::path> MediaLinkToPath(std::string_view link)
     return path;
 }
 
+namespace {
+
+std::vector<qv::TMediaFileProblem>& Problems()
+{
+    static std::vector<qv::TMediaFileProblem> problems;
+    return problems;
+}
+
+void NoteProblem(const std::string& file, const std::string& what)
+{
+    auto& problems = Problems();
+    const auto it = std::find_if(problems.begin(), problems.end(),
+                                 [&](const qv::TMediaFileProblem& p) { return p.File == file; });
+    if (what.empty()) {
+        if (it != problems.end()) problems.erase(it);
+    } else if (it != problems.end()) {
+        it->What = what;
+    } else {
+        problems.push_back({file, what});
+    }
+}
+
+} // namespace
+
+std::vector<qv::TMediaFileProblem> qv::MediaFileProblems() { return Problems(); }
+
+void qv::NoteMediaFileProblem(const fs::path& file, const std::string& what) { NoteProblem(DataFileName(file), what); }
+
 std::unique_ptr<qv::XmlElement> LoadMediaXml(std::string_view link)
 {
     if (IsArchiveLink(link)) throw EMediaError(qv::kArchiveNotSupported);
     const auto path = MediaLinkToPath(link);
-    if (!path) return nullptr;
-    std::error_code ec;
-    if (!fs::is_regular_file(*path, ec)) {
-        qv::LogWarning("Media file not found: " + path->string());
+    if (!path) {
+        NoteProblem(std::string(link), "leads outside the program folder");
         return nullptr;
     }
-    return qv::LoadXmlFile(*path);
+    const qv::TFileRead file = qv::ReadRegularFile(*path);
+    if (file.Status != qv::TFileRead::TStatus::Read) {
+        const bool missing = file.Status == qv::TFileRead::TStatus::Missing;
+        qv::LogWarning(missing ? "Media file not found: " + path->string() : path->string() + " is not read: " + file.Why);
+        qv::NoteMediaFileProblem(*path, missing ? "is missing" : "cannot be read: " + file.Why);
+        return nullptr;
+    }
+    std::string error;
+    auto root = qv::LoadXmlString(std::string_view(reinterpret_cast<const char*>(file.Data.data()), file.Data.size()),
+                                  path->string(), &error);
+    qv::NoteMediaFileProblem(*path, root ? std::string() : "is damaged: " + error);
+    return root;
 }
 
 int32_t ParseInt(std::string_view text, int32_t def) { return qv::ParseInt32(qv::Trim(text), true).value_or(def); }
@@ -138,8 +175,9 @@ namespace {
 void ReadMediaFile(std::string_view link, std::string_view groupElement,
               const std::function<void(const XmlElement&)>& group, std::set<fs::path>& read)
 {
+    std::optional<fs::path> path;
     if (!IsArchiveLink(link)) {
-        const auto path = MediaLinkToPath(link);
+        path = MediaLinkToPath(link);
         if (!path) return;
         const fs::path key = path->lexically_normal();
         if (!read.insert(key).second) {
@@ -149,16 +187,25 @@ void ReadMediaFile(std::string_view link, std::string_view groupElement,
     }
     const auto root = LoadMediaXml(link);
     if (root && root->Name == "media") {
+        // An archive link names no file that can be read: the message names
+        // the file that holds it.
+        const auto refused = [&](const EMediaError& e) { return EMediaError(DataFileName(*path) + ": " + e.what()); };
         for (const auto& child : root->Children) {
             if (child->Name == groupElement) {
-                group(*child);
+                try {
+                    group(*child); // a font's description file
+                } catch (const EMediaError& e) {
+                    throw refused(e);
+                }
             } else if (child->Name == "resource") {
                 const std::string& source = child->Attr("source");
+                if (IsArchiveLink(source)) throw refused(EMediaError(kArchiveNotSupported));
                 if (!source.empty()) ReadMediaFile(source, groupElement, group, read);
             }
         }
     } else if (root) {
         LogWarning("Not a media description file: " + std::string(link));
+        NoteMediaFileProblem(*path, "is damaged: its root element is \"" + root->Name + "\", not \"media\"");
     }
 }
 

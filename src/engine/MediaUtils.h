@@ -37,8 +37,8 @@ bool IsArchiveLink(std::string_view link);
 std::optional<std::filesystem::path> MediaLinkToPath(std::string_view link);
 
 // The root element of the XML file behind a link, or none (a missing file,
-// a refused link and a parse error are logged). Throws EMediaError for a
-// link of the archive form.
+// a refused link and a parse error are logged, and kept among the media file
+// problems). Throws EMediaError for a link of the archive form.
 std::unique_ptr<qv::XmlElement> LoadMediaXml(std::string_view link);
 
 // Value parsers; malformed text gives the default.
@@ -57,11 +57,26 @@ bool IsBitmapFontType(std::string_view text);
 
 namespace qv {
 
+// A media description file (the start-up file, one it includes, a font
+// description file) that was missing or damaged when it was last read.
+struct TMediaFileProblem {
+    std::string File; // as the player is told it (DataFileName), or the link
+    std::string What; // "is missing", "cannot be read: ...", "is damaged: ..."
+};
+// The problems of the files as they were last read, in the order first met:
+// a file read whole since is not among them. They tell the player why an
+// image or font cannot be resolved when it has no description.
+std::vector<TMediaFileProblem> MediaFileProblems();
+// Keeps (or, with an empty What, drops) the problem of a file whose root
+// element is not the one its reader takes.
+void NoteMediaFileProblem(const std::filesystem::path& file, const std::string& what);
+
 // Reads the media description file behind Link: each child of its "media"
 // root named GroupElement goes to Group, and each "resource" child is read
 // the same way at once, before the next child. Each file is read at most
 // once per call: a resource naming a file already met (one still being read,
-// or one read before) is skipped and logged. EMediaError passes through.
+// or one read before) is skipped and logged. An archive link raises
+// EMediaError naming the file that holds it.
 void ReadMediaDescriptions(std::string_view link, std::string_view groupElement,
                            const std::function<void(const XmlElement&)>& group);
 

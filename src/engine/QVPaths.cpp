@@ -38,9 +38,8 @@ void CheckKeys(const TQVPathKey* keys, int32_t count)
 
 void TQVPath::LoadFromFile(const std::filesystem::path& file)
 {
-    const auto bytes = qv::ReadFile(file);
-    if (!bytes) throw qv::EFileError("Cannot open file \"" + file.string() + "\".");
-    LoadFromBytes(*bytes);
+    const std::vector<uint8_t> bytes = qv::ReadDataFile(file);
+    qv::ReadingDataFile(file, [&] { LoadFromBytes(bytes); });
 }
 
 void TQVPath::LoadFromBytes(const std::vector<uint8_t>& bytes)

@@ -58,8 +58,9 @@ public:
     int32_t KeyCount = 0;
     std::array<TQVPathKey, MaxKeys> Keys{};
 
-    // Throws qv::EFileError when the file cannot be read, EPathError when it
-    // is not a valid path. On any error the path is left as it was.
+    // Throws qv::EDataFileError naming the file when it cannot be read or is
+    // not a valid path (with the EPathError's message). On any error the path
+    // is left as it was.
     void LoadFromFile(const std::filesystem::path& file);
     void LoadFromStream(qv::BinaryReader& stream);
     void LoadFromBytes(const std::vector<uint8_t>& bytes);

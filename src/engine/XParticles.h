@@ -152,6 +152,10 @@ public:
     // The effect file's settings and emitters. False when the file cannot be
     // read or holds neither; the system then stays as it was.
     bool LoadFromFile(const std::filesystem::path& file);
+    // The same for an effect of the program folder, which the game cannot
+    // show without: a file that LoadFromFile refuses throws
+    // qv::EDataFileError naming it and why.
+    void LoadDataFile(const std::filesystem::path& file);
     void LoadSettings(const qv::XmlElement* element);
     void LoadEmitters(const qv::XmlElement* element);
     bool LoadEmittersFromFile(const std::filesystem::path& file);
@@ -202,6 +206,8 @@ private:
     void AdvanceRun(int32_t from, int32_t to, int32_t count, float dt);
     void Put(int32_t index, const TXParticle& p);
     // Reading holds the files being read, so a source cannot lead back to one.
+    // LoadFromFile; Why says what was wrong with a file it refuses.
+    bool LoadFromFile(const std::filesystem::path& file, std::string& why);
     void LoadSettingsGuarded(const qv::XmlElement* element, std::vector<std::filesystem::path>& reading);
     void LoadEmittersGuarded(const qv::XmlElement* element, std::vector<std::filesystem::path>& reading);
     bool LoadEmittersFromFileGuarded(const std::filesystem::path& file, std::vector<std::filesystem::path>& reading);

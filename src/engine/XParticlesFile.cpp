@@ -39,11 +39,14 @@ bool BoolAttr(const qv::XmlElement* e, std::string_view name) { return XMLReadBo
 const qv::XmlElement* Child(const qv::XmlElement* e, std::string_view name) { return e ? e->Child(name) : nullptr; }
 
 // A file whose root is "xparticles", or none (logged by the XML reader when
-// it does not parse).
-std::unique_ptr<qv::XmlElement> LoadParticleXml(const fs::path& file)
+// it does not parse); Why, when given, says why there is none.
+std::unique_ptr<qv::XmlElement> LoadParticleXml(const fs::path& file, std::string* why = nullptr)
 {
-    auto root = qv::LoadXmlFile(file);
-    if (root && root->Name != "xparticles") root.reset();
+    auto root = qv::LoadXmlFile(file, why);
+    if (root && root->Name != "xparticles") {
+        if (why) *why = "Not a particle effect file: its root element is \"" + root->Name + "\", not \"xparticles\".";
+        root.reset();
+    }
     return root;
 }
 
@@ -82,14 +85,27 @@ TPointF XMLReadPoint(const qv::XmlElement* element, TPointF def)
 
 bool TXParticleSystem::LoadFromFile(const fs::path& file)
 {
-    const auto root = LoadParticleXml(file);
+    std::string why;
+    return LoadFromFile(file, why);
+}
+
+bool TXParticleSystem::LoadFromFile(const fs::path& file, std::string& why)
+{
+    const auto root = LoadParticleXml(file, &why);
     if (!root) return false;
     std::vector<fs::path> reading{Identity(file)};
     const qv::XmlElement* settings = root->Child("xsettings");
     const qv::XmlElement* emitters = root->Child("emitters");
     if (settings) LoadSettingsGuarded(settings, reading);
     if (emitters) LoadEmittersGuarded(emitters, reading);
+    if (!settings && !emitters) why = "The effect holds neither \"xsettings\" nor \"emitters\".";
     return settings || emitters;
+}
+
+void TXParticleSystem::LoadDataFile(const fs::path& file)
+{
+    std::string why = "Cannot open file: its name leads outside the program folder.";
+    if (file.empty() || !LoadFromFile(file, why)) throw qv::DataFileError(file, why);
 }
 
 void TXParticleSystem::LoadSettings(const qv::XmlElement* x)

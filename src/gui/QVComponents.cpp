@@ -337,10 +337,9 @@ TQVEvent TQVComponentEngine::FindEvent(std::string_view name) const
 
 void TQVComponentEngine::LoadFromFile(const std::filesystem::path& fileName)
 {
-    auto data = qv::ReadFile(fileName);
-    if (!data) throw qv::EFileError("Cannot open file \"" + fileName.string() + "\".");
-    qv::BinaryReader s(*data);
-    LoadFromStream(s);
+    const std::vector<uint8_t> data = qv::ReadDataFile(fileName);
+    qv::BinaryReader s(data);
+    qv::ReadingDataFile(fileName, [&] { LoadFromStream(s); });
 }
 
 void TQVComponentEngine::LoadFromStream(qv::BinaryReader& s)

@@ -298,6 +298,8 @@ public:
     TQVEvent FindEvent(std::string_view name) const;
 
     // Reads a whole layout file: header, pattern table, the root's record.
+    // Any failure is a qv::EDataFileError naming the file (or the skin's
+    // pattern list that failed).
     void LoadFromFile(const std::filesystem::path& fileName);
     void LoadFromStream(qv::BinaryReader& s);
     // Writes header, pattern table and the root's record, as the reader reads them.

@@ -14,7 +14,7 @@ TDialogFrameWork::TDialogFrameWork(TQVComponentEngine& gui, qv::TRandom& random,
     Path.LoadFromFile(qv::DataPath(PathFile));
     Path.Looped = false;
     Path.Reset(PathState);
-    Particles->LoadFromFile(qv::DataPath(ParticleFile));
+    Particles->LoadDataFile(qv::DataPath(ParticleFile));
 }
 
 TQVComponent& TDialogFrameWork::Form()

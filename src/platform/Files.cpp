@@ -261,6 +261,20 @@ fs::path DataPath(std::string_view relative)
     return ResolvePath(ProgramFolder(), relative).value_or(fs::path());
 }
 
+std::string DataFileName(const fs::path& file)
+{
+    // The resolver refuses a name that would lead outside the folder.
+    if (file.empty()) return "a file outside the program folder";
+    const fs::path below = file.lexically_normal().lexically_relative(ProgramFolder().lexically_normal());
+    if (below.empty() || *below.begin() == "..") return file.string();
+    return below.generic_string();
+}
+
+EDataFileError DataFileError(const fs::path& file, const std::string& what)
+{
+    return EDataFileError(DataFileName(file) + ": " + what);
+}
+
 namespace {
 
 std::string KindOf(mode_t mode)
@@ -357,12 +371,29 @@ bool WritablePlace(const fs::path& path, std::string* why)
     return true;
 }
 
-std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path)
+std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::string* why)
 {
     TFileRead r = ReadRegularFile(path);
     if (r.Status == TFileRead::TStatus::Refused) LogWarning(path.string() + " is not read: " + r.Why);
-    if (r.Status != TFileRead::TStatus::Read) return std::nullopt;
+    if (r.Status != TFileRead::TStatus::Read) {
+        if (why) *why = "Cannot open file: " + (r.Status == TFileRead::TStatus::Missing ? "it does not exist" : r.Why) + ".";
+        return std::nullopt;
+    }
     return std::move(r.Data);
+}
+
+std::vector<uint8_t> ReadDataFile(const fs::path& file)
+{
+    std::string why = "Cannot open file: its name leads outside the program folder.";
+    auto data = file.empty() ? std::nullopt : ReadFile(file, &why);
+    if (!data) throw DataFileError(file, why);
+    return std::move(*data);
+}
+
+std::vector<std::string> ReadDataLines(const fs::path& file)
+{
+    const std::vector<uint8_t> data = ReadDataFile(file);
+    return SplitLines(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
 }
 
 std::vector<std::string> SplitLines(std::string_view text)

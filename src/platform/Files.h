@@ -74,6 +74,14 @@ void ForgetFolderListing(const fs::path& folder);
 // ResolvePath below the program folder; an empty path when refused.
 fs::path DataPath(std::string_view relative);
 
+// A file of the program folder as the player is told it: its parts below the
+// folder joined by "/" ("Gui/MainMenu.qvgui"); a file elsewhere keeps its
+// whole path.
+std::string DataFileName(const fs::path& file);
+// The error that ends the game for a file of the program folder, naming it:
+// "Gui/MainMenu.qvgui: Stream read error".
+EDataFileError DataFileError(const fs::path& file, const std::string& what);
+
 // What reading one file found. Only a regular file is read, and it is opened
 // without blocking (a FIFO in its place must not stop the game).
 struct TFileRead {
@@ -96,12 +104,34 @@ TFileRead ReadRegularFile(const fs::path& path, size_t maxBytes = SIZE_MAX);
 bool WritablePlace(const fs::path& path, std::string* why = nullptr);
 
 // Whole files. ReadFile returns nothing when the file cannot be read; what
-// stands in place of a regular file is logged with its name.
-std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path);
+// stands in place of a regular file is logged with its name. Why, when
+// given, then says what kept it ("Cannot open file: it does not exist.").
+std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::string* why = nullptr);
 
 // The lines of a text file; CRLF, LF and a last line without an end all count.
 std::optional<std::vector<std::string>> ReadLines(const fs::path& path);
 std::vector<std::string> SplitLines(std::string_view text);
+
+// A file of the program folder the game cannot go on without, whole; an
+// EDataFileError naming it when it cannot be read.
+std::vector<uint8_t> ReadDataFile(const fs::path& file);
+std::vector<std::string> ReadDataLines(const fs::path& file);
+
+// Runs Read, the reading of a file of the program folder: whatever it throws
+// comes back as an EDataFileError naming File with the error's own message,
+// but for one that names a file already (a file it led to), which passes as
+// it is, so the cause is named once.
+template <class F>
+decltype(auto) ReadingDataFile(const fs::path& file, F&& read)
+{
+    try {
+        return read();
+    } catch (const EDataFileError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw DataFileError(file, e.what());
+    }
+}
 
 // Writes Data to a temporary file in the same folder, flushes it to disk and
 // renames it over Path, then flushes the folder, so Path is either the old

@@ -31,21 +31,24 @@ std::unique_ptr<XmlElement> Convert(const pugi::xml_node& node, int depth)
     return e;
 }
 
-std::unique_ptr<XmlElement> Parse(const void* data, size_t size, const std::string& sourceName)
+std::unique_ptr<XmlElement> Parse(const void* data, size_t size, const std::string& sourceName, std::string* error)
 {
+    const auto fail = [&](const std::string& why) -> std::unique_ptr<XmlElement> {
+        LogError("XML error in " + sourceName + ": " + why);
+        if (error) *error = why;
+        return nullptr;
+    };
     pugi::xml_document doc;
     const pugi::xml_parse_result r = doc.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
-    if (!r) {
-        // pugixml keeps a partial tree after an error; the game gets none.
-        LogError("XML error in " + sourceName + ": " + r.description() + " at offset " + std::to_string(r.offset));
-        return nullptr;
-    }
+    // pugixml keeps a partial tree after an error; the game gets none.
+    if (!r) return fail(std::string(r.description()) + " at offset " + std::to_string(r.offset));
     for (const pugi::xml_node& c : doc.children()) {
         if (c.type() != pugi::node_element) continue;
         auto root = Convert(c, 1);
-        if (!root) LogError("XML error in " + sourceName + ": elements nested deeper than " + std::to_string(MaxDepth));
+        if (!root) return fail("elements nested deeper than " + std::to_string(MaxDepth));
         return root;
     }
+    if (error) *error = "No document element found";
     return nullptr;
 }
 
@@ -72,16 +75,16 @@ const XmlElement* XmlElement::Child(std::string_view lowerName) const
     return nullptr;
 }
 
-std::unique_ptr<XmlElement> LoadXmlFile(const std::filesystem::path& path)
+std::unique_ptr<XmlElement> LoadXmlFile(const std::filesystem::path& path, std::string* error)
 {
-    auto data = ReadFile(path);
+    auto data = ReadFile(path, error);
     if (!data) return nullptr;
-    return Parse(data->data(), data->size(), path.string());
+    return Parse(data->data(), data->size(), path.string(), error);
 }
 
-std::unique_ptr<XmlElement> LoadXmlString(std::string_view text, const std::string& sourceName)
+std::unique_ptr<XmlElement> LoadXmlString(std::string_view text, const std::string& sourceName, std::string* error)
 {
-    return Parse(text.data(), text.size(), sourceName);
+    return Parse(text.data(), text.size(), sourceName, error);
 }
 
 } // namespace qv

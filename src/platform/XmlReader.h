@@ -24,8 +24,10 @@ public:
 };
 
 // The root element (the first element of the document), or none when the
-// file cannot be opened or does not parse; a parse error is logged.
-std::unique_ptr<XmlElement> LoadXmlFile(const std::filesystem::path& path);
-std::unique_ptr<XmlElement> LoadXmlString(std::string_view text, const std::string& sourceName = "memory");
+// file cannot be opened or does not parse; a parse error is logged. Error,
+// when given, then says why ("Start-end tags mismatch at offset 520").
+std::unique_ptr<XmlElement> LoadXmlFile(const std::filesystem::path& path, std::string* error = nullptr);
+std::unique_ptr<XmlElement> LoadXmlString(std::string_view text, const std::string& sourceName = "memory",
+                                          std::string* error = nullptr);
 
 } // namespace qv

@@ -225,3 +225,33 @@ TEST(EffectValues, BlendNamesBooleansAndPoints)
     EXPECT_EQ(XMLReadPoint(root.get(), {7, 8}), (TPointF{2.5f, 8}));
     EXPECT_EQ(XMLReadPoint(nullptr, {7, 8}), (TPointF{7, 8}));
 }
+
+TEST_F(EffectFile, AnEffectTheGameCannotShowNamesItsFileAndWhy)
+{
+    qv::SetProgramFolder(Dir.Path());
+    System.Settings.EmissionRate = 33;
+    const struct {
+        const char* Xml; // none: no file
+        const char* Message;
+    } cases[] = {
+        {nullptr, "Particles/Fire.xml: Cannot open file: it does not exist."},
+        {"<xparticles><xsettings>", "Particles/Fire.xml: Start-end tags mismatch at offset 22"},
+        {"<other><xsettings/></other>",
+         "Particles/Fire.xml: Not a particle effect file: its root element is \"other\", not \"xparticles\"."},
+        {"<xparticles><x/></xparticles>", "Particles/Fire.xml: The effect holds neither \"xsettings\" nor \"emitters\"."},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(Dir.Path() / "Particles" / "Fire.xml");
+        if (c.Xml) Dir.Write("Particles/Fire.xml", c.Xml);
+        try {
+            System.LoadDataFile(qv::DataPath("Particles\\Fire.xml"));
+            ADD_FAILURE() << "read: " << c.Message;
+        } catch (const qv::EDataFileError& e) {
+            EXPECT_STREQ(e.what(), c.Message);
+        }
+        EXPECT_EQ(System.Settings.EmissionRate, 33) << "left as it was";
+    }
+    Dir.Write("Particles/Fire.xml", "<xparticles><xsettings><emission rate='5'/></xsettings></xparticles>");
+    System.LoadDataFile(qv::DataPath("Particles\\Fire.xml"));
+    EXPECT_EQ(System.Settings.EmissionRate, 5);
+}

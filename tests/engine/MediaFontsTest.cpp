@@ -95,7 +95,12 @@ TEST(MediaFonts, CharInfoListAndArchiveDescriptions)
       <font uid="a"/><font uid="packed" desc="fonts.pak|a.xml"/><font uid="b"/>
     </font-group></media>)");
     TFontGroups groups;
-    EXPECT_THROW(groups.LoadDescriptions("quorvale.xml"), EMediaError);
+    try {
+        groups.LoadDescriptions("quorvale.xml");
+        ADD_FAILURE() << "an archive link must raise";
+    } catch (const EMediaError& e) {
+        EXPECT_STREQ(e.what(), "quorvale.xml: The specified archive format is not supported");
+    }
     ASSERT_EQ(groups.Groups.size(), 1u);
     EXPECT_EQ(groups.Groups[0]->Descriptions.size(), 2u); // "a" and the record being read
 }

@@ -260,7 +260,8 @@ TEST(MediaImages, ArchiveLinkStopsTheReadingWithTheArchiveError)
         groups.LoadDescriptions("/quorvale.xml");
         FAIL() << "an archive link must raise";
     } catch (const EMediaError& e) {
-        EXPECT_STREQ(e.what(), "The specified archive format is not supported");
+        // Named by the file that holds the link, once.
+        EXPECT_STREQ(e.what(), "inc.xml: The specified archive format is not supported");
     }
     ASSERT_EQ(groups.Groups.size(), 1u);
     EXPECT_EQ(Uids(*groups.Groups[0]), (std::vector<std::string>{"before", "inner"}));

@@ -1,4 +1,6 @@
 #include "MediaTestSupport.h"
+#include "engine/MediaFonts.h"
+#include "engine/MediaImages.h"
 #include "engine/MediaUtils.h"
 
 #include <gtest/gtest.h>
@@ -197,3 +199,39 @@ TEST(MediaValues, FormatNamesAndTypes)
 }
 
 } // namespace
+
+TEST(MediaFiles, MissingOrDamagedDescriptionsAreKeptUntilTheyAreReadWhole)
+{
+    TempProgramFolder folder;
+    TImageGroups images;
+    TFontGroups fonts;
+    const auto problems = [] {
+        std::vector<std::string> said;
+        for (const qv::TMediaFileProblem& p : qv::MediaFileProblems()) said.push_back(p.File + " " + p.What);
+        return said;
+    };
+    using Said = std::vector<std::string>;
+
+    images.LoadDescriptions("/quorvale.xml");
+    EXPECT_EQ(problems(), Said{"quorvale.xml is missing"});
+    folder.Write("quorvale.xml", "<media><image-group name='a'>");
+    images.LoadDescriptions("/quorvale.xml");
+    ASSERT_EQ(problems().size(), 1u);
+    EXPECT_TRUE(problems()[0].starts_with("quorvale.xml is damaged: ")) << problems()[0];
+    EXPECT_NE(problems()[0].find(" at offset "), std::string::npos) << "where it breaks off";
+    folder.Write("quorvale.xml", "<other/>");
+    images.LoadDescriptions("/quorvale.xml");
+    EXPECT_EQ(problems(), Said{"quorvale.xml is damaged: its root element is \"other\", not \"media\""});
+
+    // Read whole, it is off the list; what it includes is named by its own name.
+    folder.Write("quorvale.xml", "<media><resource source='/Media/Fonts.xml'/></media>");
+    images.LoadDescriptions("/quorvale.xml");
+    EXPECT_EQ(problems(), Said{"Media/Fonts.xml is missing"});
+    folder.Write("Media/Fonts.xml", "<media><font-group name='f'><font uid='memory' desc='memory.xml'/></font-group></media>");
+    folder.Write("memory.xml", "<glyphs/>");
+    fonts.LoadDescriptions("/quorvale.xml");
+    EXPECT_EQ(problems(), Said{"memory.xml is damaged: its root element is \"glyphs\", not \"fontdesc\""});
+    folder.Write("memory.xml", "<fontdesc><pattern width='10' height='12' count='3'/></fontdesc>");
+    fonts.LoadDescriptions("/quorvale.xml");
+    EXPECT_EQ(problems(), Said{});
+}

@@ -6,8 +6,6 @@
 
 namespace {
 
-enum class Fails { No, File, Convert, List };
-
 // The program folder set for one test, put back afterwards.
 class ProgramFolderAt {
 public:
@@ -21,17 +19,14 @@ private:
     std::filesystem::path Old;
 };
 
-Fails Load(TSpriteExPattern& s, const std::string& sheet)
+// What loading Sheet threw: empty when it loaded.
+std::string Load(TSpriteExPattern& s, const std::string& sheet)
 {
     try {
         s.LoadPatterns(sheet);
-        return Fails::No;
-    } catch (const qv::EFileError&) {
-        return Fails::File;
-    } catch (const EConvertError&) {
-        return Fails::Convert;
-    } catch (const EPatternListError&) {
-        return Fails::List;
+        return {};
+    } catch (const qv::EDataFileError& e) {
+        return e.what();
     }
 }
 
@@ -43,29 +38,31 @@ TEST(PatternFile, FixturesThroughTheProgramFolder)
     ProgramFolderAt folder(qvtest::TestDataDir().parent_path());
     struct Case {
         const char* sheet;
-        Fails fails;
+        const char* error; // every failure names the file
         int32_t count;
         std::vector<TPattern> read; // what GetPattern gives for 0 .. count - 1
     } cases[] = {
         {"crlf",
-         Fails::No,
+         "",
          3,
          {{0, "Cage", 0, 0, 10, 20}, {1, "star 2", 10, -4, 5, 5}, {2, "Cage", 30, 40, 1, 2}}},
-        {"CRLF", Fails::No, 3, {{0, "Cage", 0, 0, 10, 20}, {1, "star 2", 10, -4, 5, 5}, {2, "Cage", 30, 40, 1, 2}}},
-        {"short", Fails::No, 3, {{0, "first", 1, 2, 3, 4}, {1, "second", 5, 6, 7, 8}, {}}},
-        {"extra", Fails::No, 1, {{0, "only", 1, 2, 3, 4}}},
-        {"blanks", Fails::No, 2, {{0, " a b ", 7, 8, -9, 10}, {}}},
+        {"CRLF", "", 3, {{0, "Cage", 0, 0, 10, 20}, {1, "star 2", 10, -4, 5, 5}, {2, "Cage", 30, 40, 1, 2}}},
+        {"short", "", 3, {{0, "first", 1, 2, 3, 4}, {1, "second", 5, 6, 7, 8}, {}}},
+        {"extra", "", 1, {{0, "only", 1, 2, 3, 4}}},
+        {"blanks", "", 2, {{0, " a b ", 7, 8, -9, 10}, {}}},
         // Failures keep what was read before them.
-        {"badnumber", Fails::Convert, 2, {{0, "x", 1, 0, 0, 0}, {}}},
-        {"cutshort", Fails::List, 2, {{0, "x", 1, 2, 3, 4}, {1, "y", 5, 0, 0, 0}}},
-        {"badcount", Fails::Convert, 0, {}},
-        {"empty", Fails::List, 0, {}},
-        {"missing", Fails::File, 0, {}},
-        {"..\\patterns\\crlf", Fails::File, 0, {}},
+        {"badnumber", "data/patterns/badnumber.txt: 'two' is not a valid integer value", 2, {{0, "x", 1, 0, 0, 0}, {}}},
+        {"cutshort", "data/patterns/cutshort.txt: List index out of bounds (8)", 2,
+         {{0, "x", 1, 2, 3, 4}, {1, "y", 5, 0, 0, 0}}},
+        {"badcount", "data/patterns/badcount.txt: 'three' is not a valid integer value", 0, {}},
+        {"empty", "data/patterns/empty.txt: List index out of bounds (0)", 0, {}},
+        {"missing", "data/patterns/missing.txt: Cannot open file: it does not exist.", 0, {}},
+        {"..\\patterns\\crlf",
+         "a file outside the program folder: Cannot open file: its name leads outside the program folder.", 0, {}},
     };
     for (const auto& c : cases) {
         TSpriteExPattern s(nullptr);
-        EXPECT_EQ(Load(s, c.sheet), c.fails) << c.sheet;
+        EXPECT_EQ(Load(s, c.sheet), c.error) << c.sheet;
         EXPECT_EQ(s.PatternCount, c.count) << c.sheet;
         for (int32_t i = 0; i < c.count; ++i) EXPECT_EQ(s.GetPattern(i), c.read[i]) << c.sheet << " record " << i;
         EXPECT_EQ(s.GetPattern(c.count), TPattern{}) << c.sheet;

@@ -1,5 +1,7 @@
 #include "GameHarness.h"
 
+#include "game/rooms/PlayerFile.h"
+#include "game/rooms/uPlayer.h"
 #include "game/shell/GameSettings.h"
 #include "engine/MediaFonts.h"
 #include "engine/MediaImages.h"
@@ -88,6 +90,19 @@ THarnessOptions Windowed(const std::string& player)
     THarnessOptions o;
     o.Settings = WindowedSettings(player);
     return o;
+}
+
+std::vector<uint8_t> NewSave(const std::string& player)
+{
+    const std::filesystem::path saved = qv::ProgramFolder();
+    qv::SetProgramFolder(BuiltGameFolder());
+    TPlayer p(nullptr, nullptr);
+    p.Name = player;
+    p.TutorialStep = -1;
+    std::vector<uint8_t> save = qv::SaveToBytes(p.ToSaveRecord());
+    qv::SetProgramFolder(saved);
+    qv::ForgetFolderListings();
+    return save;
 }
 
 TGameHarness::TGameHarness(const THarnessOptions& options)

@@ -59,6 +59,9 @@ struct THarnessOptions {
 std::vector<uint8_t> WindowedSettings(const std::string& player = "");
 // Options with those settings.
 THarnessOptions Windowed(const std::string& player = "");
+// A save of Player at level 1 with the tips done, as the game writes it over
+// the built program folder.
+std::vector<uint8_t> NewSave(const std::string& player);
 
 class TGameHarness {
 public:

@@ -29,6 +29,23 @@ std::filesystem::path TempDir::Write(std::string_view relative, std::string_view
     return p;
 }
 
+void LinkFolderWith(const std::filesystem::path& from, const std::filesystem::path& to,
+                    const std::filesystem::path& changed, const std::optional<std::vector<uint8_t>>& bytes)
+{
+    std::filesystem::create_directories(to);
+    for (const auto& entry : std::filesystem::directory_iterator(from)) {
+        const std::filesystem::path name = entry.path().filename();
+        if (name != *changed.begin()) {
+            std::filesystem::create_symlink(entry.path(), to / name);
+        } else if (changed != name) {
+            LinkFolderWith(entry.path(), to / name, changed.lexically_relative(name), bytes);
+        } else if (bytes) {
+            std::ofstream(to / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        }
+    }
+}
+
 std::filesystem::path TestDataDir()
 {
     const char* d = std::getenv("QV_TEST_DATA");

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qvtest {
 
@@ -23,5 +26,11 @@ private:
 
 // tests/data in the source tree.
 std::filesystem::path TestDataDir();
+
+// To filled with links to the entries of From, but for Changed (a path
+// relative to From): it is written with Bytes, or left out when there are
+// none, in real copies of the folders above it.
+void LinkFolderWith(const std::filesystem::path& from, const std::filesystem::path& to,
+                    const std::filesystem::path& changed, const std::optional<std::vector<uint8_t>>& bytes);
 
 } // namespace qvtest

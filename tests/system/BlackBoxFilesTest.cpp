@@ -28,6 +28,24 @@ using namespace std::chrono_literals;
 
 namespace {
 
+<<<<<<< HEAD
+=======
+// Where a test runs the game: a home, a data home below it, logs beside.
+struct TPlace {
+    qvtest::TempDir Dir;
+    fs::path Home = Dir.Path() / "home";
+    fs::path Data = Dir.Path() / "data";
+    fs::path Logs = Dir.Path() / "logs";
+    fs::path User = Data / "quorvale";
+    TPlace()
+    {
+        fs::create_directories(Home);
+        fs::create_directories(User);
+        fs::create_directories(Logs);
+    }
+};
+
+>>>>>>> datafiles
 // A profile "Bob" at level 1 with its tips at step 3, written by the game's
 // own writer into User, and settings that name it, windowed.
 void WriteBob(const fs::path& user)
@@ -198,17 +216,7 @@ TEST(BlackBoxFiles, APictureMissingFromTheProgramFolderEndsWithItsFileAndAnError
     NEEDS_X();
     TPlace p;
     // The program and its data, all but the splash picture shown after the intro.
-    const fs::path program = p.Dir.Path() / "program";
-    fs::create_directories(program / "images");
-    for (const auto& e : fs::directory_iterator(QV_TEST_GAME_DIR)) {
-        const fs::path name = e.path().filename();
-        if (name == "images" || name == "quorvale") continue;
-        fs::create_symlink(e.path(), program / name);
-    }
-    for (const auto& e : fs::directory_iterator(fs::path(QV_TEST_GAME_DIR) / "images"))
-        if (e.path().filename() != "psplash.png") fs::create_symlink(e.path(), program / "images" / e.path().filename());
-    // A copy, not a link: the program finds its data beside its own file.
-    fs::copy_file(fs::path(QV_TEST_GAME_DIR) / "quorvale", program / "quorvale");
+    const fs::path program = ProgramFolderWith(p.Dir.Path() / "program", "images/psplash.png", std::nullopt);
     const TXServer x(800, 600, p.Logs);
     ASSERT_TRUE(x.Ready());
     const pid_t pid = Start({(program / "quorvale").string()},

@@ -232,7 +232,7 @@ void TGameProcess::Launch(std::vector<std::pair<std::string, std::string>> env, 
     env.emplace_back("SDL_AUDIODRIVER", "dummy");
     // The sanitizers' leak report at exit belongs to the game's own tests.
     env.emplace_back("ASAN_OPTIONS", "detect_leaks=0");
-    Id = Start({(program.empty() ? fs::path(QV_TEST_GAME_DIR) / "quorvale" : program).string()}, env, Log);
+    Id = Start({((program.empty() ? fs::path(QV_TEST_GAME_DIR) : program) / "quorvale").string()}, env, Log);
 }
 
 double TGameProcess::CpuSeconds() const
@@ -295,6 +295,16 @@ std::optional<int> AnswerBoxesUntilTheEnd(const TXServer& x, TGameProcess& game,
         AnswerABox(x);
     }
     return game.WaitExit(1s);
+}
+
+fs::path ProgramFolderWith(const fs::path& where, const fs::path& changed,
+                           const std::optional<std::vector<uint8_t>>& bytes)
+{
+    const fs::path built = QV_TEST_GAME_DIR;
+    qvtest::LinkFolderWith(built, where, changed, bytes);
+    fs::remove(where / "quorvale");
+    fs::copy_file(built / "quorvale", where / "quorvale");
+    return where;
 }
 
 } // namespace blackbox

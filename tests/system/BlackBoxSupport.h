@@ -78,10 +78,11 @@ private:
 };
 
 // The built game started as a new user would: its own home and data folder,
-// the x11 video driver on the server's display, no sound card.
+// the x11 video driver on the server's display, no sound card. Program: a
+// folder that holds a copy of the program and its data, the built one unless
+// given.
 class TGameProcess {
 public:
-    // Program: the built game unless given (a copy beside other data).
     TGameProcess(const TXServer& x, const fs::path& dataHome, const fs::path& home, const fs::path& output,
                  const std::vector<std::pair<std::string, std::string>>& extraEnv = {}, const fs::path& program = {});
     // With no X server: SDL's offscreen video driver.
@@ -123,12 +124,18 @@ struct TPlace {
     }
 };
 
+// A program folder at Where for the built game: links to its data but for
+// Changed (a path below it), written with Bytes or left out without them,
+// and a copy of the program itself, which finds its data beside its own file.
+fs::path ProgramFolderWith(const fs::path& where, const fs::path& changed,
+                           const std::optional<std::vector<uint8_t>>& bytes);
+
 // A box stands in the middle of the screen with its one button at the
 // middle of its foot: clicks down the middle of the screen find it, and a
 // click beside it does nothing.
 void AnswerABox(const TXServer& x);
 // The exit status of a game that shows a box and then ends, the box
-// answered until the process is gone.
+// answered until the process is gone; none when it is not gone by Limit.
 std::optional<int> AnswerBoxesUntilTheEnd(const TXServer& x, TGameProcess& game, std::chrono::seconds limit);
 
 } // namespace blackbox

@@ -21,7 +21,6 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -382,51 +381,17 @@ int AliveIn(pid_t group)
     return n;
 }
 
-// A copy of the program folder: links to the built one, the program itself
-// copied (it finds its data beside its own file), Changed files written
-// anew and Removed ones left out.
-fs::path ProgramCopy(const fs::path& where, const std::map<std::string, std::string>& changed,
-                     const std::vector<std::string>& removed)
-{
-    const fs::path from = QV_TEST_GAME_DIR;
-    std::vector<fs::path> differ;
-    for (const auto& [rel, text] : changed) differ.push_back(rel);
-    for (const std::string& rel : removed) differ.push_back(rel);
-    const auto holdsADifference = [&](const fs::path& rel) {
-        for (const fs::path& d : differ)
-            if (d != rel && d.string().rfind(rel.string() + "/", 0) == 0) return true;
-        return false;
-    };
-    std::vector<fs::path> folders{fs::path()};
-    while (!folders.empty()) {
-        const fs::path folder = folders.back();
-        folders.pop_back();
-        fs::create_directories(where / folder);
-        for (const auto& e : fs::directory_iterator(from / folder)) {
-            const fs::path rel = folder / e.path().filename();
-            if (holdsADifference(rel))
-                folders.push_back(rel);
-            else if (rel == "quorvale")
-                fs::copy_file(e.path(), where / rel);
-            else if (changed.count(rel.string()))
-                std::ofstream(where / rel, std::ios::binary) << changed.at(rel.string());
-            else if (std::find(removed.begin(), removed.end(), rel.string()) == removed.end())
-                fs::create_symlink(e.path(), where / rel);
-        }
-    }
-    return where / "quorvale";
-}
-
 // The first room's pattern file without the rectangle of its level file's
 // first record: building the room shows "Pattern ... not found" in a box.
-std::map<std::string, std::string> WithoutAPattern()
+std::pair<std::string, std::vector<uint8_t>> WithoutAPattern()
 {
     const std::string room = RoomStart().RoomId;
     const fs::path levels = fs::path(QV_TEST_GAME_DIR) / "data" / "levels";
     const std::string dropped = qv::LoadLevelFile(levels / (room + ".lvl")).at(0).Name;
     std::vector<TPatternRect> rects = qv::LoadRoomPatterns(levels / (room + "Objects.txt"));
     std::erase_if(rects, [&](const TPatternRect& r) { return r.Name == dropped; });
-    return {{"data/levels/" + room + "Objects.txt", qv::RoomPatternsToText(rects)}};
+    const std::string text = qv::RoomPatternsToText(rects);
+    return {"data/levels/" + room + "Objects.txt", std::vector<uint8_t>(text.begin(), text.end())};
 }
 
 // A box up, and a signal for the game.
@@ -457,9 +422,10 @@ TEST_P(BoxUp, AQuitSignalClosesTheBoxAndEndsTheGameAsItsOkWouldAndAKillLeavesNoB
     const fs::path settings = user.Folder / "QuorvaleSave.cfg";
     const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
     fs::last_write_time(settings, old);
+    const auto [changed, bytes] = WithoutAPattern();
     const fs::path program = c.MissingPicture
-                                 ? ProgramCopy(user.Dir.Path() / "program", {}, {"images/psplash.png"})
-                                 : ProgramCopy(user.Dir.Path() / "program", WithoutAPattern(), {});
+                                 ? ProgramFolderWith(user.Dir.Path() / "program", "images/psplash.png", std::nullopt)
+                                 : ProgramFolderWith(user.Dir.Path() / "program", changed, bytes);
     TXServer x(c.W, c.H, user.Logs, c.WindowManager);
     ASSERT_TRUE(x.Ready());
     TGameProcess game(x, user.Data, user.Home, user.Logs / "game.txt", {}, program);

@@ -49,7 +49,7 @@ TFadinha::TFadinha(TSprite* engine, TGame* game, TCage* cage) : TSpriteExPattern
     Direction = static_cast<uint8_t>(game->Random.Random(4));
     AnimationOn = true;
     Sparks = std::make_unique<TXParticleSystem>(5000, game->Random, &game->ParticleDevice);
-    Sparks->LoadFromFile(qv::DataPath(n::FairySparks));
+    Sparks->LoadDataFile(qv::DataPath(n::FairySparks));
 }
 
 TFadinha::~TFadinha()

@@ -49,7 +49,7 @@ const char* FirewoodOf(double level)
 std::unique_ptr<TXParticleSystem> LoadedParticles(TGame* game, const char* file)
 {
     auto system = std::make_unique<TXParticleSystem>(5000, game->Random, &game->ParticleDevice);
-    system->LoadFromFile(qv::DataPath(file));
+    system->LoadDataFile(qv::DataPath(file));
     return system;
 }
 

@@ -25,7 +25,7 @@ TGargula::TGargula(TSprite* engine, TGame* game) : TSpriteExPattern(engine), Gam
     DrawFx = fxPatternDefault;
     LoadPatterns(n::Gargoyle);
     Water = std::make_unique<TXParticleSystem>(5000, game->Random, &game->ParticleDevice);
-    Water->LoadFromFile(qv::DataPath(n::GargoyleWater));
+    Water->LoadDataFile(qv::DataPath(n::GargoyleWater));
 }
 
 TGargula::~TGargula() = default;

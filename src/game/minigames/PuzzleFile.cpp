@@ -81,13 +81,8 @@ std::vector<uint8_t> PuzzleToBytes(const TMinigame1Puzzle& puzzle)
 
 TMinigame1Puzzle LoadPuzzleFile(const std::filesystem::path& file)
 {
-    const auto data = file.empty() ? std::nullopt : ReadFile(file);
-    if (!data) throw EFileError("Cannot open file \"" + file.string() + "\".");
-    try {
-        return PuzzleFromBytes(*data);
-    } catch (const ERecordError& e) {
-        throw ERecordError("Puzzle \"" + file.string() + "\": " + e.what());
-    }
+    const std::vector<uint8_t> data = ReadDataFile(file);
+    return ReadingDataFile(file, [&] { return PuzzleFromBytes(data); });
 }
 
 void SavePuzzleFile(const std::filesystem::path& file, const TMinigame1Puzzle& puzzle)

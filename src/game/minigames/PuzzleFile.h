@@ -50,8 +50,8 @@ TMinigame1Puzzle PuzzleFromBytes(const std::vector<uint8_t>& data);
 // letter longer than 2.
 std::vector<uint8_t> PuzzleToBytes(const TMinigame1Puzzle& puzzle);
 
-// The file read from disk; EFileError when it cannot be read, ERecordError
-// (naming the file) when it is refused.
+// The file read from disk; EDataFileError naming it when it cannot be read
+// or is refused.
 TMinigame1Puzzle LoadPuzzleFile(const std::filesystem::path& file);
 // Written atomically; EFileError or ERecordError.
 void SavePuzzleFile(const std::filesystem::path& file, const TMinigame1Puzzle& puzzle);

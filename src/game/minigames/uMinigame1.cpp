@@ -94,13 +94,7 @@ void TMinigame1FrameWork::Start()
     Target = nullptr;
     SecondsLeft = ClockSeconds;
 
-    TMinigame1Puzzle puzzle;
-    try {
-        puzzle = qv::LoadPuzzleFile(qv::DataPath(n::PuzzleFileName(Game->Player->Year())));
-    } catch (const std::exception& e) {
-        SkipUnplayable(e);
-        return;
-    }
+    const TMinigame1Puzzle puzzle = qv::LoadPuzzleFile(qv::DataPath(n::PuzzleFileName(Game->Player->Year())));
     BoardImage = puzzle.BoardImage;
     BoardX = puzzle.BoardX;
     BoardY = puzzle.BoardY;

@@ -30,7 +30,8 @@ public:
     std::vector<std::string> BiasLetters;
 
     // Reads the year's puzzle and starts the game. A puzzle that cannot be
-    // read completes the level instead (SkipUnplayable).
+    // read fails it with EDataFileError naming the file, after the reset and
+    // before anything is shown: the game ends, the level is not completed.
     void Start();
     void Update();
     void Draw();

@@ -66,7 +66,7 @@ void TLetterSprite::LaunchToWordRow(int32_t p)
     WaitTimer = 120.0;
     TGame& g = *Owner->Game;
     Sparks = std::make_unique<TXParticleSystem>(5000, g.Random, &g.ParticleDevice);
-    Sparks->LoadFromFile(qv::DataPath(n::LetterSparks));
+    Sparks->LoadDataFile(qv::DataPath(n::LetterSparks));
 }
 
 void TLetterSprite::Fly(double dt)
@@ -222,6 +222,9 @@ void TLetterMovingSprite::Release()
         o.Grabbed = nullptr;
         try {
             o.CheckWords();
+        } catch (const qv::EDataFileError&) {
+            // The launched word's sparks: a file the game cannot go on without.
+            throw;
         } catch (const std::exception& e) {
             qv::LogWarning(std::string("Word check after a placement: ") + e.what());
         }

@@ -6,8 +6,10 @@
 #include "game/screens/UDialogs.h"
 #include "game/shell/GameText.h"
 #include "engine/GfxSpriteEngine.h"
+#include "engine/GfxSpritePatternFile.h"
 #include "gui/QVComponents.h"
 #include "gui/uDialogFrameWork.h"
+#include "platform/Files.h"
 
 #include <algorithm>
 
@@ -75,8 +77,9 @@ void TMinigame2FrameWork::ChooseRecipe()
     // Six different kinds cannot be drawn from fewer: refused rather than drawn for ever.
     const int32_t kinds = ObjectsSheet->PatternCount;
     if (kinds < n::RecipeLength)
-        throw EMinigameError(std::string("The sheet \"") + n::IngredientsSheet + "\" holds " + std::to_string(kinds) +
-                             " ingredients; a recipe needs " + std::to_string(n::RecipeLength) + " different ones");
+        throw qv::DataFileError(qv::DataPath(qv::PatternListName(n::IngredientsSheet)),
+                                "The sheet holds " + std::to_string(kinds) + " ingredients; a recipe needs " +
+                                    std::to_string(n::RecipeLength) + " different ones.");
     Recipe.clear();
     std::vector<int32_t> chosen;
     while (static_cast<int32_t>(chosen.size()) < n::RecipeLength) {
@@ -96,12 +99,7 @@ void TMinigame2FrameWork::Start()
     Grabbed = nullptr;
     for (TSprite* s : SpriteEngine->List())
         if (dynamic_cast<TGraphicMovingSprite*>(s)) s->Dead();
-    try {
-        ChooseRecipe();
-    } catch (const EMinigameError& e) {
-        SkipUnplayable(e);
-        return;
-    }
+    ChooseRecipe();
     SecondsLeft = ClockSeconds;
     // A colour run of the last play goes on to its end.
     StartTail(gsMinigame2, n::PotionWelcomeDialog);

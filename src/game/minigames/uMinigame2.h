@@ -23,13 +23,13 @@ public:
     std::vector<std::string> Recipe; // still needed, in order; only the first is taken
     int32_t WrongPhase = 0;          // 1 to 4 while the colours run after a wrong one
 
-    // Draws a recipe and starts the game. A sheet of fewer than six kinds
-    // completes the level instead (SkipUnplayable).
+    // Draws a recipe and starts the game; fails as ChooseRecipe does, before
+    // anything is shown.
     void Start();
     void Update();
     void Draw();
-    // Six different kinds in random order; EMinigameError when the sheet
-    // holds fewer.
+    // Six different kinds in random order; EDataFileError naming the sheet's
+    // pattern list when it holds fewer.
     void ChooseRecipe();
 
     // An ingredient being freed leaves every link to it.

@@ -17,7 +17,6 @@
 #include "platform/Files.h"
 #include "platform/GfxDevice.h"
 #include "platform/GfxFonts.h"
-#include "platform/Log.h"
 #include "platform/Numbers.h"
 
 namespace n = qv::names;
@@ -100,10 +99,7 @@ const TQVPath& TMinigameFrameWork::RopePath(const std::string& pathFile)
     std::unique_ptr<TQVPath>& path = RopePaths[pathFile];
     if (!path) {
         auto loaded = std::make_unique<TQVPath>();
-        const std::string relative = std::string(n::RopePathFolder) + pathFile;
-        const qv::fs::path file = qv::DataPath(relative);
-        if (file.empty()) throw qv::EFileError("Cannot open file \"" + relative + "\".");
-        loaded->LoadFromFile(file);
+        loaded->LoadFromFile(qv::DataPath(std::string(n::RopePathFolder) + pathFile));
         loaded->Looped = false;
         path = std::move(loaded);
     }
@@ -111,13 +107,6 @@ const TQVPath& TMinigameFrameWork::RopePath(const std::string& pathFile)
 }
 
 bool TMinigameFrameWork::ClockRuns() const { return !StoryDialogs->IsRunning() && !Game->PopupForms->IsBusy(); }
-
-void TMinigameFrameWork::SkipUnplayable(const std::exception& e)
-{
-    qv::LogError(std::string("The mini-game cannot be played; the level is completed without it: ") + e.what());
-    Game->Cage->ResetFairies();
-    Game->Player->CompleteLevel();
-}
 
 void TMinigameFrameWork::StartTail(TGameState state, const char* welcomeDialog)
 {

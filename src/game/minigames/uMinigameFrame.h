@@ -24,12 +24,6 @@ class TQVPath;
 class TSpriteEngine;
 class TSpriteExPatternWithOutDoDraw;
 
-// Mini-game data the game cannot play with.
-class EMinigameError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // A rope: its picture in the sheet "paths", the y it is drawn at, and the
 // motion path its items follow, in the folder "paths\".
 struct TRopeInfo {
@@ -83,10 +77,6 @@ public:
 protected:
     // A sheet of the game's engine with its pattern list.
     TSpriteExPatternWithOutDoDraw* LoadSheet(const char* name);
-    // Data the game cannot be played with, found by Start before anything is
-    // shown: logged, and the level goes on as if the game had been won,
-    // without its reward.
-    void SkipUnplayable(const std::exception& e);
     // The end of every Start, after the game's own reset.
     void StartTail(TGameState state, const char* welcomeDialog);
     // The first four steps of every tick: help button, cauldron level, fire, forms.

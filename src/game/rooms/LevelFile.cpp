@@ -39,6 +39,10 @@ namespace qv {
 
 std::vector<TLevelFileRecord> LevelFileFromBytes(const std::vector<uint8_t>& data)
 {
+    if (data.size() % LevelRecordSize != 0)
+        throw ERecordError("file of " + std::to_string(data.size()) + " bytes ends inside record " +
+                           std::to_string(data.size() / LevelRecordSize + 1) + "; a record has " +
+                           std::to_string(LevelRecordSize));
     std::vector<TLevelFileRecord> records(data.size() / LevelRecordSize);
     BinaryReader r(data);
     // The file is the game's data, not its own: a length byte beyond its
@@ -64,13 +68,8 @@ std::vector<uint8_t> LevelFileToBytes(const std::vector<TLevelFileRecord>& recor
 
 std::vector<TLevelFileRecord> LoadLevelFile(const std::filesystem::path& file)
 {
-    const auto data = file.empty() ? std::nullopt : ReadFile(file);
-    if (!data) throw EFileError("Cannot open file \"" + file.string() + "\".");
-    try {
-        return LevelFileFromBytes(*data);
-    } catch (const ERecordError& e) {
-        throw ERecordError("Level file \"" + file.string() + "\": " + e.what());
-    }
+    const std::vector<uint8_t> data = ReadDataFile(file);
+    return ReadingDataFile(file, [&] { return LevelFileFromBytes(data); });
 }
 
 void SaveLevelFile(const std::filesystem::path& file, const std::vector<TLevelFileRecord>& records)

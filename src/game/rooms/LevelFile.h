@@ -1,7 +1,9 @@
 #pragma once
 // Level files ("data\levels\" + room id + ".lvl"): a run of 376-byte records,
-// one per object of the room, no header, read to the end of the file (bytes
-// after the last whole record are ignored). Little-endian:
+// one per object of the room, no header, read to the end of the file. A file
+// that ends inside a record was cut short: it is refused, not read in part,
+// since a room without some of its objects cannot hold what a save asks of
+// it. Little-endian:
 //   0 name, short string of 50 | 51 picture file name, short string of 50 |
 //   102 padding 2 | 104 x i32 | 108 y i32 | 112 layer i32 (44: the sky) |
 //   116 reserved i32 | 120 findable u8 | 121 padding 3 | 124 point count i32 |
@@ -35,13 +37,15 @@ inline constexpr size_t LevelRecordSize = 376;
 inline constexpr int32_t MaxHitPoints = 31;
 inline constexpr int32_t SkyLayer = 44;
 
-// The records of a level file's bytes. A point count outside 0..31 cannot be
-// held by the record: such a file is refused with ERecordError.
+// The records of a level file's bytes. Data that is not a whole number of
+// records, or a point count outside 0..31, which the record cannot hold, is
+// refused with ERecordError.
 std::vector<TLevelFileRecord> LevelFileFromBytes(const std::vector<uint8_t>& data);
 // Throws ERecordError for a name longer than 50 or a point count outside 0..31.
 std::vector<uint8_t> LevelFileToBytes(const std::vector<TLevelFileRecord>& records);
 
-// The file read from disk; EFileError when it cannot be read.
+// The file read from disk; EDataFileError naming it when it cannot be read
+// or is refused.
 std::vector<TLevelFileRecord> LoadLevelFile(const std::filesystem::path& file);
 // Written atomically; EFileError or ERecordError.
 void SaveLevelFile(const std::filesystem::path& file, const std::vector<TLevelFileRecord>& records);

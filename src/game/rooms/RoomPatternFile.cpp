@@ -82,9 +82,8 @@ std::string RoomPatternsToText(const std::vector<TPatternRect>& rects)
 
 std::vector<TPatternRect> LoadRoomPatterns(const std::filesystem::path& file)
 {
-    const auto lines = file.empty() ? std::nullopt : ReadLines(file);
-    if (!lines) throw EFileError("Cannot open file \"" + file.string() + "\".");
-    return RoomPatternsFromLines(*lines);
+    const std::vector<std::string> lines = ReadDataLines(file);
+    return ReadingDataFile(file, [&] { return RoomPatternsFromLines(lines); });
 }
 
 void SaveRoomPatterns(const std::filesystem::path& file, const std::vector<TPatternRect>& rects)

@@ -31,7 +31,7 @@ std::vector<TPatternRect> RoomPatternsFromLines(const std::vector<std::string>& 
 // a line break.
 std::string RoomPatternsToText(const std::vector<TPatternRect>& rects);
 
-// EFileError when the file cannot be read.
+// EDataFileError naming the file when it cannot be read or is refused.
 std::vector<TPatternRect> LoadRoomPatterns(const std::filesystem::path& file);
 void SaveRoomPatterns(const std::filesystem::path& file, const std::vector<TPatternRect>& rects);
 

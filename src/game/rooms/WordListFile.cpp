@@ -50,13 +50,8 @@ std::vector<uint8_t> WordListToBytes(const std::vector<TWordEntry>& entries)
 
 std::vector<TWordEntry> LoadWordList(const std::filesystem::path& file)
 {
-    const auto data = file.empty() ? std::nullopt : ReadFile(file);
-    if (!data) throw EFileError("Cannot open file \"" + file.string() + "\".");
-    try {
-        return WordListFromBytes(*data);
-    } catch (const ERecordError& e) {
-        throw ERecordError("Word list \"" + file.string() + "\": " + e.what());
-    }
+    const std::vector<uint8_t> data = ReadDataFile(file);
+    return ReadingDataFile(file, [&] { return WordListFromBytes(data); });
 }
 
 void SaveWordList(const std::filesystem::path& file, const std::vector<TWordEntry>& entries)

@@ -31,7 +31,7 @@ std::vector<TWordEntry> WordListFromBytes(const std::vector<uint8_t>& data);
 // or a text longer than 50.
 std::vector<uint8_t> WordListToBytes(const std::vector<TWordEntry>& entries);
 
-// EFileError when the file cannot be read.
+// EDataFileError naming the file when it cannot be read or is refused.
 std::vector<TWordEntry> LoadWordList(const std::filesystem::path& file);
 void SaveWordList(const std::filesystem::path& file, const std::vector<TWordEntry>& entries);
 

@@ -145,8 +145,7 @@ void TLevel::Build()
         std::unique_ptr<TXParticleSystem>* places[] = {&Fire1, &Fire2};
         for (int32_t i = 0; i < fires.Count; ++i) {
             auto fire = std::make_unique<TXParticleSystem>(5000, Game->Random, &Game->ParticleDevice);
-            if (!fire->LoadFromFile(qv::DataPath(qv::names::RoomFires)))
-                qv::LogWarning(std::string("Room fires not read from ") + qv::names::RoomFires);
+            fire->LoadDataFile(qv::DataPath(qv::names::RoomFires));
             const auto& at = fires.At[static_cast<size_t>(i)];
             fire->StartAt({static_cast<float>(at[0]), static_cast<float>(at[1])});
             *places[i] = std::move(fire);

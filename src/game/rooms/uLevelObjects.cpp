@@ -120,7 +120,7 @@ void TLevelObjects::PickMatch()
     Picked = true;
     game.FlyingObjects.push_back(this);
     MatchFire = std::make_unique<TXParticleSystem>(5000, game.Random, &game.ParticleDevice);
-    MatchFire->LoadFromFile(qv::DataPath(qv::names::MatchFire));
+    MatchFire->LoadDataFile(qv::DataPath(qv::names::MatchFire));
     MatchFire->StartAt({F(qv::Round32(X)), F(qv::Round32(Y))});
     if (TRoomProgress* room = Level->Progress()) {
         // A sixth match is not remembered.

@@ -26,12 +26,6 @@ public:
     int32_t Count = 0;
 };
 
-// Room data that cannot make a playable room.
-class ECatalogueError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // What every room can ask for: built from the word list and the level files.
 class TLevelObjectsFramework {
 public:
@@ -42,8 +36,10 @@ public:
 
     // Reads the word list and every room's level and pattern files below the
     // program folder. Language picks the word-list columns (the game's code).
-    // Throws EFileError or ERecordError for a file that cannot be read, and
-    // ECatalogueError for a room with fewer than eight kinds to find.
+    // Throws qv::EDataFileError naming the file for one that cannot be read
+    // whole, and naming the level file for a room with fewer than eight
+    // kinds to find. It runs while the game is built, before any save is
+    // read, so a damaged room is never blamed on a save.
     TLevelObjectsFramework(TGame* game, uint8_t language);
 
     TGame* Game;

@@ -50,13 +50,13 @@ void TLevelObjectsFramework::AddRoom(size_t index)
     room.RoomIndex = static_cast<uint8_t>(index);
     room.Kinds.clear();
     const char* roomId = qv::names::RoomIds[index];
-    const auto records =
-        qv::LoadLevelFile(qv::DataPath(qv::LevelFileName(qv::names::CatalogueLevelFiles[index])));
+    const qv::fs::path levelFile = qv::DataPath(qv::LevelFileName(qv::names::CatalogueLevelFiles[index]));
+    const qv::fs::path patternFile = qv::DataPath(qv::RoomPatternFileName(roomId));
+    const auto records = qv::LoadLevelFile(levelFile);
     // Only records the room will make into objects may count: one without its
     // rectangle is skipped when the room is built.
     std::unordered_set<std::string> rects;
-    for (const TPatternRect& r : qv::LoadRoomPatterns(qv::DataPath(qv::RoomPatternFileName(roomId))))
-        rects.insert(r.Name);
+    for (const TPatternRect& r : qv::LoadRoomPatterns(patternFile)) rects.insert(r.Name);
 
     std::string singular, plural;
     for (const TLevelFileRecord& rec : records) {
@@ -88,8 +88,9 @@ void TLevelObjectsFramework::AddRoom(size_t index)
     const auto drawable = std::count_if(room.Kinds.begin(), room.Kinds.end(),
                                         [](const TLevelObjectsList& k) { return !IsMatchKind(k.Name); });
     if (drawable < 8)
-        throw ECatalogueError(std::string("Room ") + roomId + " has " + std::to_string(drawable) +
-                              " kinds of objects to find; every room needs at least 8");
+        throw qv::DataFileError(levelFile, std::string("The room ") + roomId + " has " + std::to_string(drawable) +
+                                               " kinds of objects to find with a rectangle in " +
+                                               qv::DataFileName(patternFile) + "; every room needs at least 8.");
 }
 
 void TPlayer::PickRoomObjects(int32_t level, int32_t slot, int32_t roomIndex)

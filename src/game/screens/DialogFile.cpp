@@ -116,13 +116,8 @@ TDialogFile DialogFileFromBytes(const std::vector<uint8_t>& bytes)
 
 TDialogFile LoadDialogFile(const std::filesystem::path& file)
 {
-    const auto bytes = ReadFile(file);
-    if (!bytes) throw EFileError("Cannot open file \"" + file.string() + "\".");
-    try {
-        return DialogFileFromBytes(*bytes);
-    } catch (const EDialogFileError& e) {
-        throw EDialogFileError(file.filename().string() + ": " + e.what());
-    }
+    const std::vector<uint8_t> bytes = ReadDataFile(file);
+    return ReadingDataFile(file, [&] { return DialogFileFromBytes(bytes); });
 }
 
 void WriteDialogFile(BinaryWriter& out, const TDialogFile& scene)

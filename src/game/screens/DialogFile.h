@@ -73,8 +73,8 @@ namespace qv {
 // Throws EDialogFileError.
 TDialogFile ReadDialogFile(BinaryReader& in);
 TDialogFile DialogFileFromBytes(const std::vector<uint8_t>& bytes);
-// Throws EFileError when the file cannot be read, EDialogFileError when it is
-// not a valid scene; the message names the file.
+// Throws EDataFileError naming the file when it cannot be read or is not a
+// valid scene (with the EDialogFileError's message).
 TDialogFile LoadDialogFile(const std::filesystem::path& file);
 
 // Refuses (EDialogFileError) what the reader would refuse, so every written

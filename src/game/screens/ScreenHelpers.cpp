@@ -5,20 +5,12 @@
 #include "engine/QVPaths.h"
 #include "platform/Files.h"
 #include "platform/GfxDevice.h"
-#include "platform/Log.h"
-
-#include <exception>
 
 namespace qv {
 
 void LoadScreenPath(TQVPath& path, const char* relative)
 {
-    try {
-        path.LoadFromFile(DataPath(relative));
-    } catch (const std::exception& e) {
-        LogError(std::string("Path ") + relative + ": " + e.what());
-        path.KeyCount = 0;
-    }
+    path.LoadFromFile(DataPath(relative));
     path.Looped = false;
 }
 

@@ -8,9 +8,9 @@ class TSpriteEngine;
 
 namespace qv {
 
-// Loads a path of the program folder, not looped. A path that cannot be read
-// is logged and left without keys, so whoever runs along it finishes at once
-// instead of failing every tick.
+// Loads a path of the program folder, not looped. One that cannot be read
+// throws EDataFileError naming it: the game ends rather than leaving a story
+// item or a letter without its movement.
 void LoadScreenPath(TQVPath& path, const char* relative);
 
 // A whole-screen picture at (0, 0) in its natural size, white at Alpha, with

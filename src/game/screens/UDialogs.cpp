@@ -36,10 +36,7 @@ TGfxNativeFont* TDialogsFramework::Font() const { return Device->Fonts().Font(qv
 void TDialogsFramework::LoadDialog(const std::string& name)
 {
     Clear();
-    const std::string relative = std::string(qv::names::DialogFolder) + name;
-    const qv::fs::path file = qv::DataPath(relative);
-    if (file.empty()) throw qv::EFileError("Cannot open file \"" + relative + "\".");
-    StartScene(qv::LoadDialogFile(file));
+    StartScene(qv::LoadDialogFile(qv::DataPath(std::string(qv::names::DialogFolder) + name)));
 }
 
 void TDialogsFramework::StartScene(const TDialogFile& scene)

@@ -35,8 +35,8 @@ public:
     TGfxDevice* Device;
 
     // Reads "Dialogs\" + Name of the program folder and starts it. The scene
-    // before is cleared first, also when the file is refused (EFileError,
-    // EDialogFileError).
+    // before is cleared first, also when the file is refused (EDataFileError
+    // naming it: a story the game cannot tell ends it).
     void LoadDialog(const std::string& name);
     // Starts a scene already read.
     void StartScene(const TDialogFile& scene);

@@ -14,7 +14,6 @@
 #include "gui/QVControls.h"
 #include "gui/uDialogFrameWork.h"
 #include "platform/GfxDevice.h"
-#include "platform/Log.h"
 
 #include <exception>
 
@@ -104,14 +103,8 @@ void TExamScreen::PlayLevelStory()
     const char* story = qv::LevelStory(level);
     // The finished game (level 25) has no level to be started: its story plays each time.
     const bool started = level >= 1 && level <= 24 && player.Level(level).Started != 0;
-    if (story && !started && !Game->ReloadPlayer) {
-        // A story that cannot be played must not keep the player from the report.
-        try {
-            StoryDialogs->LoadDialog(story);
-        } catch (const std::exception& e) {
-            qv::LogError(std::string("Story ") + story + " not played: " + e.what());
-        }
-    }
+    // A story that cannot be played is a damaged program folder: the game ends with its name.
+    if (story && !started && !Game->ReloadPlayer) StoryDialogs->LoadDialog(story);
     Game->PlayMusic(qv::names::ExamMusic);
 }
 

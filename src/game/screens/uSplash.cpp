@@ -10,7 +10,7 @@ TSplashAnim::TSplashAnim(TSprite* parent, TGame* game, int32_t kind) : TSprite(p
     Path.Looped = false;
     Path.Reset(PathState);
     Particles = std::make_unique<TXParticleSystem>(5000, game->Random, &game->ParticleDevice);
-    Particles->LoadFromFile(qv::DataPath(qv::names::IntroSparks));
+    Particles->LoadDataFile(qv::DataPath(qv::names::IntroSparks));
 }
 
 TSplashAnim::~TSplashAnim() = default;

@@ -15,14 +15,22 @@
 
 namespace {
 
-// The pictures the media descriptions build a name from, for a message that
-// says which file is missing or damaged.
+// The pictures the media descriptions build a name from, and the description
+// files that were missing or damaged, for a message that says which file is
+// at fault.
 std::string LookedFor(const std::string& name)
 {
     const std::vector<qv::fs::path> files = qv::MediaFilesOf(name);
-    if (files.empty()) return "The media description " + std::string(qv::names::MediaFile) + " names no file for it.";
-    std::string text = files.size() == 1 ? "The file looked for: " : "The files looked for: ";
-    for (size_t i = 0; i < files.size(); ++i) text += (i ? ", " : "") + files[i].string();
+    const std::vector<qv::TMediaFileProblem> problems = qv::MediaFileProblems();
+    std::string text;
+    if (!files.empty()) {
+        text = files.size() == 1 ? "The file looked for: " : "The files looked for: ";
+        for (size_t i = 0; i < files.size(); ++i) text += (i ? ", " : "") + files[i].string();
+    }
+    for (const qv::TMediaFileProblem& p : problems)
+        text += (text.empty() ? "" : "\n") + std::string("The media description ") + p.File + " " + p.What + ".";
+    if (text.empty())
+        text = "The media description " + qv::DataFileName(qv::DataPath(qv::names::MediaFile)) + " names no file for it.";
     return text;
 }
 
@@ -73,8 +81,17 @@ void TMainForm::FormCreate()
 {
     Application().OnException = [this](const std::exception& e) { AppException(e); };
     TypedKeys.clear();
-    ImageDescriptions.LoadDescriptions(qv::names::MediaFile);
-    FontDescriptions.LoadDescriptions(qv::names::MediaFile);
+    try {
+        ImageDescriptions.LoadDescriptions(qv::names::MediaFile);
+        FontDescriptions.LoadDescriptions(qv::names::MediaFile);
+    } catch (const std::exception& e) {
+        // A description that cannot be read (an archive link) ends the start
+        // as a game that cannot be built does, not with an empty window.
+        StartupError = e.what();
+        TellTheEnd(StartupError);
+        Close();
+        return;
+    }
     qv::InstallMediaSources(GameDevice().Images(), GameDevice().Fonts());
     const bool ok = GameDevices().Initialize(
         [this](TGfxDevice& device, TGfxDeviceConfig& config) { ConfigureDevice(device, config); });
@@ -85,10 +102,12 @@ void TMainForm::FormCreate()
         return;
     }
     if (!StartupError.empty()) {
-        // The game could not be built: say why, and end instead of showing an empty window.
-        std::fprintf(stderr, "quorvale: %s\n", StartupError.c_str());
-        AppException(std::runtime_error(StartupError));
-        qv::ShowMessageBox("Quorvale", StartupError, qv::TMessageBoxKind::Error);
+        // The game could not be built: say why (once: a failed media lookup
+        // during the build has said it already), and end instead of showing
+        // an empty window.
+        if (!ShutdownPending) TellTheEnd(StartupError);
+        // Nor is a game kept that was built without what it asked for.
+        Game.reset();
         Close();
         return;
     }
@@ -126,7 +145,11 @@ bool TMainForm::DeviceCreate(TGfxDevice& device)
         Game = std::make_unique<TGame>(&device, Environment);
         Game->StartIntro();
     } catch (const std::exception& e) {
-        StartupError = e.what();
+        // After an end already told, the first cause stays the one named.
+        if (ShutdownPending)
+            qv::WriteErrorLog(e.what());
+        else
+            StartupError = e.what();
         Game.reset();
     }
     // The device itself is fine; the form ends the program when the game failed.

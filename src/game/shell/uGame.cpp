@@ -133,7 +133,7 @@ TGame::TGame(TGfxDevice* device, const TGameEnvironment& environment)
     Logo2->SetImageName(qv::names::Logo2);
     Logo2->LoadPatterns(qv::names::Logo2);
     IntroParticles = std::make_unique<TXParticleSystem>(5000, Random, &ParticleDevice);
-    IntroParticles->LoadFromFile(qv::DataPath(qv::names::IntroBurst));
+    IntroParticles->LoadDataFile(qv::DataPath(qv::names::IntroBurst));
     qv::LogInfo("Game created");
 }
 
@@ -193,13 +193,9 @@ void TGame::LoadGuiLayout(const char* relative)
     GuiEngine->Focused = nullptr;
     GuiEngine->Hovered = nullptr;
     GuiEngine->Clear();
-    const qv::fs::path file = qv::DataPath(relative);
-    try {
-        GuiEngine->LoadFromFile(file);
-    } catch (const std::exception& e) {
-        // A screen without its layout has no buttons: the game cannot go on.
-        throw qv::EDataFileError("The layout \"" + std::string(relative) + "\" cannot be loaded: " + e.what());
-    }
+    // A screen without its layout has no buttons: the reader's error, naming
+    // the file, ends the game.
+    GuiEngine->LoadFromFile(qv::DataPath(relative));
 }
 
 void TGame::StartRoom()

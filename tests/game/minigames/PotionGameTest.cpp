@@ -8,6 +8,7 @@
 #include "game/hud/uCaldeirao.h"
 #include "game/shell/GuiLookup.h"
 #include "engine/XParticles.h"
+#include "platform/Files.h"
 #include "platform/Log.h"
 
 #include <gtest/gtest.h>
@@ -99,26 +100,22 @@ TEST(PotionGame, TheRecipeListsSixDifferentIngredientsOverManySeeds)
     EXPECT_EQ(sorted, want);
 }
 
-TEST(PotionGame, FewerThanSixIngredientsCompleteTheLevelInsteadOfDrawingForEver)
+TEST(PotionGame, FewerThanSixIngredientsFailTheStartNamingTheSheetInsteadOfDrawingForEver)
 {
-    std::vector<std::string> errors;
-    qv::SetLogSink([&](qv::LogLevel level, const std::string& line) {
-        if (level == qv::LogLevel::Error) errors.push_back(line);
-    });
-    {
-        mgtest::TFixture fixture(5);
-        TGameHarness h(fixture.Options());
-        TGame& g = h.Game();
-        g.SetState(gsMap);
-        g.Player->CurrentLevel = 12;
-        EXPECT_THROW(g.Minigame2->ChooseRecipe(), EMinigameError);
+    mgtest::TFixture fixture(5);
+    TGameHarness h(fixture.Options());
+    TGame& g = h.Game();
+    g.SetState(gsMap);
+    g.Player->CurrentLevel = 12;
+    try {
         g.Minigame2->Start();
-        EXPECT_NE(g.State, gsMinigame2) << "the game is not entered";
-        EXPECT_EQ(g.Player->CurrentLevel, 13);
+        ADD_FAILURE() << "started";
+    } catch (const qv::EDataFileError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "data/patterns/Minigame2Objects.txt: The sheet holds 5 ingredients; a recipe needs 6 different ones.");
     }
-    qv::SetLogSink(nullptr);
-    EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
-                            [](const std::string& e) { return e.find("a recipe needs 6 different ones") != std::string::npos; }));
+    EXPECT_EQ(g.State, gsMap) << "the game is not entered";
+    EXPECT_EQ(g.Player->CurrentLevel, 12) << "nor the level completed without it";
 }
 
 TEST(PotionGame, OnlyTheNextIngredientIsTakenAndAWrongOneRunsTheColours)
@@ -246,7 +243,7 @@ TEST(MinigameFrame, AMissingSheetStopsTheGameBeforeItStarts)
         fixture.Folder.Remove(qv::PatternListName(sheet));
         TGameHarness h(fixture.Options());
         EXPECT_FALSE(h.Started());
-        EXPECT_NE(h.Form().StartupError.find(qv::PatternListName(sheet)), std::string::npos) << h.Form().StartupError;
+        EXPECT_EQ(h.Form().StartupError, "data/patterns/" + std::string(sheet) + ".txt: Cannot open file: it does not exist.");
     }
 }
 

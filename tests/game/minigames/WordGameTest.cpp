@@ -390,33 +390,35 @@ TEST(WordGame, TheListShowsItsFirstEightWordsCentredOnTheScrollFromACapital)
     }
 }
 
-TEST(WordGame, AnUnplayablePuzzleCompletesTheLevelInstead)
+TEST(WordGame, AnUnplayablePuzzleFailsTheStartNamingItsFileAndCompletesNothing)
 {
     mgtest::TFixture fixture;
     std::vector<uint8_t> tooMany = mgtest::Puzzle(mgtest::OwlPuzzle());
     tooMany[16] = 101;
     fixture.Folder.Put(n::PuzzleFileName(2), tooMany);
-    std::vector<std::string> errors;
-    qv::SetLogSink([&](qv::LogLevel level, const std::string& line) {
-        if (level == qv::LogLevel::Error) errors.push_back(line);
-    });
-    {
-        TGameHarness h(fixture.Options());
-        TGame& g = h.Game();
+    fixture.Folder.Put(n::PuzzleFileName(4), std::vector<uint8_t>(100, 0));
+    fixture.Folder.Remove(n::PuzzleFileName(3));
+    const struct {
+        int32_t Level;
+        const char* Message;
+    } cases[] = {
+        {9, "puzzles/L002.m1l: slot count 101; a puzzle holds 0 to 100 slots"},
+        {15, "puzzles/L003.m1l: Cannot open file: it does not exist."},
+        {21, "puzzles/L004.m1l: file of 100 bytes, a puzzle has 5872"},
+    };
+    TGameHarness h(fixture.Options());
+    TGame& g = h.Game();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Level);
         g.SetState(gsMap);
-        g.Player->CurrentLevel = 9;
-        EXPECT_NO_THROW(g.Minigame1->Start());
-        EXPECT_NE(g.State, gsMinigame1) << "the mini-game is not entered";
-        EXPECT_EQ(g.Player->CurrentLevel, 10) << "the level is completed";
-        g.SetState(gsMap);
-        g.Player->CurrentLevel = 21;
-        fixture.Folder.Put(n::PuzzleFileName(4), std::vector<uint8_t>(100, 0)); // cut short
-        EXPECT_NO_THROW(g.Minigame1->Start());
-        EXPECT_NE(g.State, gsMinigame1);
-        EXPECT_EQ(g.Player->CurrentLevel, 22);
+        g.Player->CurrentLevel = c.Level;
+        try {
+            g.Minigame1->Start();
+            ADD_FAILURE() << "started";
+        } catch (const qv::EDataFileError& e) {
+            EXPECT_EQ(std::string(e.what()), c.Message);
+        }
+        EXPECT_EQ(g.State, gsMap) << "the mini-game is not entered";
+        EXPECT_EQ(g.Player->CurrentLevel, c.Level) << "nor the level completed without it";
     }
-    qv::SetLogSink(nullptr);
-    ASSERT_EQ(std::count_if(errors.begin(), errors.end(),
-                            [](const std::string& e) { return e.find("the level is completed without it") != std::string::npos; }),
-              2);
 }

@@ -107,8 +107,9 @@ TEST_F(PlayerTest, RoomsThatCannotGiveEightKindsOrFilesMissingAreRefused)
     try {
         TLevelObjectsFramework c(nullptr, 0);
         ADD_FAILURE() << "a room of seven kinds was accepted";
-    } catch (const ECatalogueError& e) {
-        EXPECT_NE(std::string(e.what()).find("Lab_2 has 7 kinds"), std::string::npos) << e.what();
+    } catch (const qv::EDataFileError& e) {
+        EXPECT_EQ(std::string(e.what()), "data/levels/Lab_2.lvl: The room Lab_2 has 7 kinds of objects to find with a "
+                                         "rectangle in data/levels/Lab_2Objects.txt; every room needs at least 8.");
     }
 
     roomtest::WriteRoom(Folders.Program.Path(), "Lab_2", roomtest::StandardRoom());

@@ -301,10 +301,21 @@ TEST(LevelFile, RecordsLieAtTheirOffsetsAndReadBack)
     EXPECT_EQ(b[124], 31);
     EXPECT_EQ(b[128 + 8 * 30], 30) << "the last point's x";
 
-    std::vector<uint8_t> withTail = b;
-    withTail.resize(b.size() + 375, 0xAA); // not a whole record
-    EXPECT_EQ(qv::LevelFileFromBytes(withTail), (std::vector<TLevelFileRecord>{r, second}));
+    EXPECT_EQ(qv::LevelFileFromBytes(b), (std::vector<TLevelFileRecord>{r, second}));
     EXPECT_TRUE(qv::LevelFileFromBytes({}).empty());
+    // A file cut inside a record lost objects of the room: refused, not read in part.
+    for (size_t size : {b.size() - 1, b.size() + 375, size_t{1}}) {
+        std::vector<uint8_t> cut = b;
+        cut.resize(size, 0xAA);
+        try {
+            qv::LevelFileFromBytes(cut);
+            ADD_FAILURE() << size << " bytes read";
+        } catch (const qv::ERecordError& e) {
+            EXPECT_EQ(std::string(e.what()), "file of " + std::to_string(size) + " bytes ends inside record " +
+                                                 std::to_string(size / 376 + 1) + "; a record has 376")
+                << size;
+        }
+    }
 }
 
 TEST(LevelFile, PointCountsARecordCannotHoldAreRefusedAndLongNamesCut)

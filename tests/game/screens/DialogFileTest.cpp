@@ -175,7 +175,9 @@ TEST(DialogFile, LoadingNamesTheFileItRefuses)
     try {
         qv::LoadDialogFile(dir.Path() / "bad.dlg");
         ADD_FAILURE() << "read";
-    } catch (const EDialogFileError& e) {
-        EXPECT_EQ(std::string(e.what()), "bad.dlg: Story dialog holds 9 faces; the format has room for 0 to 4.");
+    } catch (const qv::EDataFileError& e) {
+        // Outside the program folder a file keeps its whole path.
+        EXPECT_EQ(std::string(e.what()),
+                  (dir.Path() / "bad.dlg").string() + ": Story dialog holds 9 faces; the format has room for 0 to 4.");
     }
 }

@@ -364,7 +364,7 @@ TEST(ExamScreen, ItsButtonsReplaceTheLayoutTheyLiveIn)
     h.Ticks(2);
 }
 
-TEST(ExamScreen, AStoryThatCannotBePlayedLeavesTheReportShown)
+TEST(ExamScreen, AStoryThatCannotBePlayedStopsTheReportWithItsFile)
 {
     // A program folder like the built one, with the story of level 5 missing.
     qvtest::TempDir dir;
@@ -382,10 +382,12 @@ TEST(ExamScreen, AStoryThatCannotBePlayedLeavesTheReportShown)
     TGame& g = h.Game();
     PlaceAt(g, 5, false);
     g.Map->Show();
-    EXPECT_NO_THROW(g.ExamScreen->ShowAfterLevel());
-    EXPECT_EQ(g.State, gsExam);
-    EXPECT_FALSE(g.ExamScreen->StoryDialogs->IsRunning());
-    EXPECT_EQ(Opening(g), 4) << "the rest of the report as usual";
-    h.Ticks(1);
-    EXPECT_TRUE(g.GuiEngine->FindComponent(qv::names::ExamForm)->Visible);
+    try {
+        g.ExamScreen->ShowAfterLevel();
+        ADD_FAILURE() << "shown";
+    } catch (const qv::EDataFileError& e) {
+        // The game ends with it (the whole path: ProgramFilesTest).
+        EXPECT_STREQ(e.what(), "Dialogs/level4.dlg: Cannot open file: it does not exist.");
+    }
+    EXPECT_NE(g.State, gsExam) << "no report that skips its story";
 }
