@@ -28,24 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-<<<<<<< HEAD
-=======
-// Where a test runs the game: a home, a data home below it, logs beside.
-struct TPlace {
-    qvtest::TempDir Dir;
-    fs::path Home = Dir.Path() / "home";
-    fs::path Data = Dir.Path() / "data";
-    fs::path Logs = Dir.Path() / "logs";
-    fs::path User = Data / "quorvale";
-    TPlace()
-    {
-        fs::create_directories(Home);
-        fs::create_directories(User);
-        fs::create_directories(Logs);
-    }
-};
-
->>>>>>> datafiles
 // A profile "Bob" at level 1 with its tips at step 3, written by the game's
 // own writer into User, and settings that name it, windowed.
 void WriteBob(const fs::path& user)
