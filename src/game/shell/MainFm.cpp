@@ -106,6 +106,8 @@ void TMainForm::ConfigureDevice(TGfxDevice& device, TGfxDeviceConfig& config)
     const qv::TFileRead file = qv::ReadRegularFile(qv::SettingsFilePath(), 64 * 1024);
     if (file.Status == qv::TFileRead::TStatus::Read) {
         qv::SettingsFromBytes(file.Data, StartupSettings);
+        // The values the game reads from the same file; it tells what was mended.
+        qv::MendSettings(StartupSettings);
     } else if (file.Status == qv::TFileRead::TStatus::Missing) {
         StartupSettings.FullScreen = 1;
     }
