@@ -1,6 +1,7 @@
 // Values at the edges of what the game writes, read at start-up by the game's
 // own readers: what is mended (and said in the log), what is refused, what
 // the player sees and what stays on disk.
+#include "LogLines.h"
 #include "PlaySupport.h"
 
 #include "game/rooms/PlayerFile.h"
@@ -11,7 +12,6 @@
 #include "game/shell/HandlerNames.h"
 #include "platform/Files.h"
 #include "platform/GfxDevice.h"
-#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 
 using gametest::TGameHarness;
 using gametest::THarnessOptions;
+using gametest::TLogLines;
 using playtest::PressButton;
 namespace fs = std::filesystem;
 namespace n = qv::names;
@@ -27,21 +28,6 @@ namespace n = qv::names;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-class TLogLines {
-public:
-    TLogLines()
-    {
-        qv::SetLogSink([this](const std::string& line) { Lines.push_back(line); });
-    }
-    ~TLogLines() { qv::SetLogSink(nullptr); }
-    int Count(const std::string& part) const
-    {
-        return static_cast<int>(std::count_if(Lines.begin(), Lines.end(),
-                                               [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-    }
-    std::vector<std::string> Lines;
-};
 
 std::string Caption(TGame& g, const char* label)
 {

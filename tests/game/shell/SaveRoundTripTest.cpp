@@ -2,6 +2,7 @@
 // the game's own operations, saved and read after each; the level that ended
 // past its time, loaded at the next start; the bounds the game keeps where
 // times grow.
+#include "LogLines.h"
 #include "PlaySupport.h"
 
 #include "game/hud/uCage.h"
@@ -22,37 +23,21 @@
 #include "game/shell/GameText.h"
 #include "game/shell/HandlerNames.h"
 #include "platform/Files.h"
-#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <map>
 #include <random>
 
 using gametest::TGameHarness;
 using gametest::THarnessOptions;
+using gametest::TLogLines;
 using playtest::PressButton;
 namespace fs = std::filesystem;
 namespace n = qv::names;
 
 namespace {
-
-// The log lines of the run, for what a refusal says.
-class TLogLines {
-public:
-    TLogLines()
-    {
-        qv::SetLogSink([this](const std::string& line) { Lines.push_back(line); });
-    }
-    ~TLogLines() { qv::SetLogSink(nullptr); }
-    std::string Last(const std::string& part) const
-    {
-        for (auto l = Lines.rbegin(); l != Lines.rend(); ++l)
-            if (l->find(part) != std::string::npos) return *l;
-        return {};
-    }
-    std::vector<std::string> Lines;
-};
 
 // The save of the profile in play, written now and read back as the game
 // reads it at start-up (TPlayer::LoadFromFile with its rooms' check):
@@ -135,7 +120,7 @@ protected:
         ASSERT_TRUE(G().DebugMode);
     }
     TGame& G() { return H->Game(); }
-    int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(Rng); }
+    int Pick(int n) { return static_cast<int>(Rng() % static_cast<uint32_t>(n)); }
     bool Chance(int percent) { return Pick(100) < percent; }
 
     // Ticks until no screen change runs.
@@ -164,6 +149,9 @@ protected:
     std::unique_ptr<TPlayer> Reader;
     std::vector<std::string> Profiles{"Bob"};
     std::string Step;
+    // A match was picked whose 240 s would take its level's limit past the
+    // bound: after a time over, the level's matches were free again.
+    bool Capped = false;
 };
 
 void SavePlay::ExamToMap()
@@ -240,9 +228,14 @@ void SavePlay::InRoom()
         if (!left.empty()) left[static_cast<size_t>(Pick(static_cast<int>(left.size())))]->OnMouseDown();
         H->FastTicks(Pick(240));
     } else if (op < 53) {
-        Step = "a match picked";
-        const auto matches = Idle(g, true);
-        if (!matches.empty()) matches.front()->OnMouseDown();
+        Step = "the room's matches picked";
+        const int32_t level = p.CurrentLevel;
+        for (TLevelObjects* match : Idle(g, true)) {
+            // Its landing is held to the bound (see Capped).
+            Capped = Capped || (match->Level->Remaining() > 0 &&
+                                p.GetTimeLimit(level) + qv::MatchSeconds > p.MaxTimeLimit(level));
+            match->OnMouseDown();
+        }
         H->FastTicks(Pick(150));
     } else if (op < 62) {
         Step = "a penalty at any moment";
@@ -257,7 +250,8 @@ void SavePlay::InRoom()
         }
     } else if (op < 71) {
         Step = "a hint";
-        if (!g.Cage->Fairies.empty()) g.Cage->Fairies.front()->Release();
+        // As the cage's click: the first fairy, while it is in the cage.
+        if (!g.Cage->Fairies.empty() && g.Cage->Fairies.front()->Mode == 0) g.Cage->Fairies.front()->Release();
         H->FastTicks(Pick(300));
     } else if (op < 74) {
         Step = "time running";
@@ -358,7 +352,6 @@ void SavePlay::ChangePlayer()
     Step = "the player changed";
     ASSERT_TRUE(H->RunUntil([&] { return g.MenuReady() && !g.PopupForms->IsBusy(); }, 300, false));
     Press(n::ChangePlayerHandler);
-    const std::string before = g.Player->Name;
     if (Profiles.size() < 3 && Chance(40)) {
         const std::string name = Profiles.size() == 1 ? "Ann" : "Cy";
         Press(n::NewPlayerHandler);
@@ -406,6 +399,7 @@ TEST_F(SavePlay, EverySaveOfRandomPlayIsReadBackAsWrittenByTheStartUpReader)
     ASSERT_FALSE(HasFatalFailure());
 
     std::map<std::string, int> seen;
+    std::deque<std::string> trail; // the last steps, for a failure's message
     int restarts = 0;
     int step = 0;
     int32_t reached = 1;
@@ -446,24 +440,34 @@ TEST_F(SavePlay, EverySaveOfRandomPlayIsReadBackAsWrittenByTheStartUpReader)
         }
         ASSERT_FALSE(HasFatalFailure()) << Step << " at step " << step;
         ++seen[Step];
+        trail.push_back(Step + " (hints " + std::to_string(G().Player->Hints) + ", fairies " +
+                        std::to_string(G().Cage->Fairies.size()) + ", flying " + std::to_string(G().FlyingFairies) +
+                        ", state " + std::to_string(G().State) + ")");
+        if (trail.size() > 12) trail.pop_front();
         const ::testing::AssertionResult back = ReadsBack(G(), *Reader, Log);
-        ASSERT_TRUE(back) << Step << " at step " << step << ", level "
-                                                  << G().Player->CurrentLevel;
+        ASSERT_TRUE(back) << Step << " at step " << step << ", level " << G().Player->CurrentLevel << ", after:\n"
+                          << [&] {
+                                 std::string t;
+                                 for (const std::string& l : trail) t += "  " + l + "\n";
+                                 return t;
+                             }();
         ASSERT_FALSE(G().Notices.Pending()) << "told about a file after " << Step;
         const TPlayer& p = *G().Player;
         reached = std::max(reached, p.CurrentLevel);
-        for (int32_t level = 1; level <= n::LevelCount; ++level) {
-            pastItsTime = pastItsTime || (level < p.CurrentLevel && p.Levels[static_cast<size_t>(level - 1)].TimeLeftAtEnd < 0);
+        for (int32_t level = 1; level < std::min(p.CurrentLevel, n::LevelCount + 1); ++level)
+            pastItsTime = pastItsTime || p.Levels[static_cast<size_t>(level - 1)].TimeLeftAtEnd < 0;
+        for (int32_t level = 1; level <= n::LevelCount; ++level)
             limitAtItsBound = limitAtItsBound || p.GetTimeLimit(level) == p.MaxTimeLimit(level);
-        }
     }
-    EXPECT_GE(reached, 10) << "after " << step << " steps";
+    EXPECT_GE(reached, 13) << "after " << step << " steps";
     // What the run is for: the seed plays these.
     EXPECT_TRUE(pastItsTime) << "no level ended past its time";
     EXPECT_TRUE(limitAtItsBound) << "no limit raised as far as its matches go";
+    EXPECT_TRUE(Capped) << "no match beyond what its level's matches give";
     EXPECT_GE(seen["the time over's restart"], 2);
     EXPECT_GE(seen["the player changed"], 2);
     EXPECT_GE(seen["the mini-game's form"], 3);
+    EXPECT_EQ(Log.Last("refused"), "");
 }
 
 namespace {
