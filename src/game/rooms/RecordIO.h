@@ -50,9 +50,9 @@ public:
     void Unread(Visit visit)
     {
         struct Restore {
-            LongStrings& Long;
+            LongStrings& Policy;
             LongStrings Was;
-            ~Restore() { Long = Was; }
+            ~Restore() { Policy = Was; }
         } restore{Long, Long};
         Long = LongStrings::Cut;
         visit();

@@ -108,7 +108,9 @@ void TMainForm::ConfigureDevice(TGfxDevice& device, TGfxDeviceConfig& config)
         qv::SettingsFromBytes(file.Data, StartupSettings);
         // The values the game reads from the same file; it tells what was mended.
         qv::MendSettings(StartupSettings);
-    } else if (file.Status == qv::TFileRead::TStatus::Missing) {
+    } else {
+        // No settings to read, or none that can be: the game takes the first
+        // start's defaults, full screen among them.
         StartupSettings.FullScreen = 1;
     }
     config.Windowed = StartupSettings.FullScreen != 1;

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <random>
 
@@ -236,16 +238,21 @@ TEST(SaveBounds, BestTimesLongerThanTheClockCountsAreSetAsideForTheDefaults)
 TEST(SaveBounds, AFullScreenByteOtherThanZeroOrOneIsFullScreenForTheWindowAndTheOptions)
 {
     const struct {
-        uint8_t byte;
+        int byte; // -1: a FIFO stands in the file's place
         bool fullScreen;
         bool damaged;
-    } rows[] = {{0, false, false}, {1, true, false}, {7, true, true}, {255, true, true}};
+    } rows[] = {{0, false, false}, {1, true, false}, {7, true, true}, {255, true, true}, {-1, true, false}};
     for (const auto& row : rows) {
-        SCOPED_TRACE(int(row.byte));
+        SCOPED_TRACE(row.byte);
         Bytes file = gametest::WindowedSettings("Bob");
-        file[21] = row.byte;
         THarnessOptions o;
-        o.Settings = file;
+        if (row.byte >= 0) {
+            file[21] = static_cast<uint8_t>(row.byte);
+            o.Settings = file;
+        } else {
+            o.Settings = std::nullopt;
+            o.Prepare = [](const fs::path& user) { ASSERT_EQ(mkfifo((user / "QuorvaleSave.cfg").c_str(), 0600), 0); };
+        }
         TLogLines log;
         TGameHarness h(o);
         TGame& g = h.Game();
@@ -256,10 +263,13 @@ TEST(SaveBounds, AFullScreenByteOtherThanZeroOrOneIsFullScreenForTheWindowAndThe
         const fs::path path = h.UserFolder() / "QuorvaleSave.cfg";
         fs::path kept = path;
         kept += ".damaged";
-        EXPECT_EQ(qv::ReadFile(kept), row.damaged ? std::optional<Bytes>(file) : std::nullopt);
+        if (row.byte >= 0) {
+            EXPECT_EQ(qv::ReadFile(kept), row.damaged ? std::optional<Bytes>(file) : std::nullopt);
+        }
         EXPECT_EQ((*qv::ReadFile(path))[21], row.fullScreen ? 1 : 0) << "written back as the game reads it";
         // The options show what the window is.
         playtest::ReadyMenu(h);
+        if (row.byte < 0) continue; // no player named: the new player's form is open
         ASSERT_TRUE(PressButton(h, n::OptionsHandler));
         EXPECT_EQ(qv::Control<TQVCustomCheckbox>(*g.GuiEngine, n::FullScreenBox).Checked, row.fullScreen);
     }
