@@ -367,8 +367,8 @@ float TPlayer::GetTimeLimit(int32_t level) const
 float TPlayer::MaxTimeLimit(int32_t level) const
 {
     if (level < 1 || level > qv::names::LevelCount) return 0.0f;
-    double most = qv::BaseTimeLimit(level);
     if (!ObjectCatalogue) return qv::MaxSavedTimeLimit;
+    double most = qv::BaseTimeLimit(level);
     for (const int8_t room : qv::names::LevelRooms[static_cast<size_t>(level - 1)])
         if (room != qv::names::NoRoom)
             most += double(qv::MatchSeconds) * ObjectCatalogue->Rooms.at(static_cast<size_t>(room)).Matches;
