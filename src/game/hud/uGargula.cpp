@@ -1,10 +1,13 @@
 #include "game/hud/uGargula.h"
 
 #include "game/hud/HudNames.h"
+#include "game/rooms/PlayerFile.h"
 #include "game/rooms/uPlayer.h"
 #include "game/shell/uGame.h"
 #include "platform/Files.h"
 #include "platform/Numbers.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -72,7 +75,8 @@ void TGargula::FlyAway()
     SetFramePos(static_cast<float>(FindPattern(n::GargoyleTurnLast).Index));
     TPlayer& player = *Game->Player;
     player.TimeLeft = player.TimeLeft - Penalty;
-    player.TotalTime = player.TotalTime + Penalty;
+    // No game takes longer than its clock can count.
+    player.TotalTime = std::min(player.TotalTime + Penalty, qv::MaxPlayTime);
 }
 
 void TGargula::DoMove(float moveCount)

@@ -5,6 +5,7 @@
 #include "game/rooms/RoomNames.h"
 #include "game/shell/GameSettings.h"
 #include "platform/Files.h"
+#include "platform/Numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,10 +35,19 @@ void VisitRoom(IO& io, R& room)
     io.Pad(3);
 }
 
+// The room slot a level leaves empty (slot 4 of levels 1 and 18): nothing
+// reads it.
+bool SlotUnused(size_t level, size_t slot) { return qv::names::LevelRooms[level][slot] == qv::names::NoRoom; }
+
 template <class IO, class R>
-void VisitLevel(IO& io, R& level)
+void VisitLevel(IO& io, R& level, size_t index)
 {
-    for (auto& room : level.Rooms) VisitRoom(io, room);
+    for (size_t slot = 0; slot < level.Rooms.size(); ++slot) {
+        if (SlotUnused(index, slot))
+            io.Unread([&] { VisitRoom(io, level.Rooms[slot]); });
+        else
+            VisitRoom(io, level.Rooms[slot]);
+    }
     io.U8(level.Started);
     io.Pad(3);
     io.I32(level.TimeLeftAtEnd);
@@ -53,7 +63,7 @@ void VisitSave(IO& io, R& s)
     io.U8(s.SpareFlag);
     io.I32(s.TutorialStep);
     io.I32(s.CurrentLevel);
-    for (auto& level : s.Levels) VisitLevel(io, level);
+    for (size_t l = 0; l < s.Levels.size(); ++l) VisitLevel(io, s.Levels[l], l);
     io.Bool(s.LevelFresh);
     for (auto& limit : s.TimeLimits) io.F32(limit);
     io.I32(s.RoomCount);
@@ -79,8 +89,26 @@ void RequireFinite(float v, const char* field)
 
 std::string Seconds(float v) { return std::to_string(v); }
 
-// Refuses what would make the game unwinnable, hang it or draw it wrong;
-// mends, into Mended, what has no bearing on progress.
+// Found and count as the room's count of what is left corrects them: a count
+// of at least 1, and no more found than there are.
+void MendCounts(TRoomObjectProgress& o, const std::string& where, std::vector<std::string>& mended)
+{
+    const std::string kind = where + " \"" + o.Name + "\"";
+    if (o.Count < 1) {
+        mended.push_back(kind + ": a count of " + std::to_string(o.Count) + "; read as 1");
+        o.Count = 1;
+    }
+    if (o.Found < 0 || o.Found > o.Count) {
+        const int32_t found = std::clamp(o.Found, 0, o.Count);
+        mended.push_back(kind + ": " + std::to_string(o.Found) + " found of " + std::to_string(o.Count) +
+                         "; read as " + std::to_string(found));
+        o.Found = found;
+    }
+}
+
+// Refuses what would make the game unwinnable, hang it or draw it wrong, and
+// what it never writes; mends, into Mended, what it corrects itself or what
+// has no bearing on progress.
 void Validate(TSaveRecord& s, std::vector<std::string>& mended)
 {
     Require(qv::ValidPlayerName(s.Name), "the stored name \"" + s.Name + "\" is not a player name");
@@ -90,12 +118,15 @@ void Validate(TSaveRecord& s, std::vector<std::string>& mended)
     Require(s.RoomCount >= 0 && s.RoomCount <= 4, "room count " + std::to_string(s.RoomCount) + " is outside 0..4");
     RequireFinite(s.TimeLeft, "the time left");
     RequireFinite(s.TotalTime, "the total time");
-    Require(s.TotalTime >= 0.0f, "the total time " + Seconds(s.TotalTime) + " is negative");
+    // Beyond what the clock can count the best times would show it as it stands.
+    Require(s.TotalTime >= 0.0f && s.TotalTime <= qv::MaxPlayTime,
+            "the total time, " + Seconds(s.TotalTime) + ", is outside 0.." + Seconds(qv::MaxPlayTime));
     for (size_t l = 0; l < s.TimeLimits.size(); ++l) {
         const float limit = s.TimeLimits[l];
         const std::string level = "the time limit of level " + std::to_string(l + 1);
         RequireFinite(limit, level.c_str());
-        // A level without time is lost the moment it starts.
+        // A level without time is lost the moment it starts; one beyond the
+        // cap has a clock that runs wrong.
         if (l < static_cast<size_t>(qv::names::LevelCount))
             Require(limit > 0.0f && limit <= qv::MaxSavedTimeLimit,
                     level + ", " + Seconds(limit) + ", is outside 0 (not included).." + Seconds(qv::MaxSavedTimeLimit));
@@ -106,21 +137,25 @@ void Validate(TSaveRecord& s, std::vector<std::string>& mended)
     Require(s.TimeLeft >= 0.0f && s.TimeLeft <= limit,
             "the time left, " + Seconds(s.TimeLeft) + ", is outside 0.." + Seconds(limit));
     for (size_t l = 0; l < s.Levels.size(); ++l) {
-        const TLevelProgress& level = s.Levels[l];
-        // The letter shows the limit less the time left at the end; a time
-        // over records 1500.
-        const int32_t mostLeft = std::max<int32_t>(1500, static_cast<int32_t>(s.TimeLimits[l]));
-        Require(level.TimeLeftAtEnd >= 0 && level.TimeLeftAtEnd <= mostLeft,
+        TLevelProgress& level = s.Levels[l];
+        // The letter shows the limit less the time left at the end.
+        const qv::TTimeRange range = qv::TimeLeftAtEndRange(s.TimeLimits[l]);
+        Require(level.TimeLeftAtEnd >= range.Least && level.TimeLeftAtEnd <= range.Most,
                 "the time left at the end of level " + std::to_string(l + 1) + ", " +
-                    std::to_string(level.TimeLeftAtEnd) + ", is outside 0.." + std::to_string(mostLeft));
-        for (size_t slot = 0; slot < 4; ++slot) {
-            const TRoomProgress& room = level.Rooms[slot];
+                    std::to_string(level.TimeLeftAtEnd) + ", is outside " + std::to_string(range.Least) + ".." +
+                    std::to_string(range.Most));
+        for (size_t slot = 0; slot < level.Rooms.size(); ++slot) {
+            if (SlotUnused(l, slot)) continue;
+            TRoomProgress& room = level.Rooms[slot];
             const std::string where = "level " + std::to_string(l + 1) + " slot " + std::to_string(slot + 1);
             Require(room.RoomIndex < qv::names::RoomCount,
                     "room index " + std::to_string(room.RoomIndex) + " of " + where + " is outside 0..24");
-            for (const TRoomObjectProgress& o : room.Objects)
-                Require(o.Count >= 0 && o.Count <= qv::MaxSavedCount && o.Found >= 0 && o.Found <= o.Count,
-                        "object counts of " + where + " out of range");
+            for (TRoomObjectProgress& o : room.Objects) {
+                Require(o.Count <= qv::MaxSavedCount,
+                        "a count of " + std::to_string(o.Count) + " in " + where + " is above " +
+                            std::to_string(qv::MaxSavedCount));
+                MendCounts(o, where, mended);
+            }
         }
     }
     // The tips only: a step out of range would be raised and saved for ever.
@@ -154,6 +189,22 @@ R Read(const std::vector<uint8_t>& data, Visit visit)
 } // namespace
 
 namespace qv {
+
+float BaseTimeLimit(int32_t level)
+{
+    if (level < 1 || level > names::LevelCount) return 0.0f;
+    return level <= 6 ? 1500.0f : level <= 12 ? 1260.0f : level <= 18 ? 1080.0f : 900.0f;
+}
+
+TTimeRange TimeLeftAtEndRange(float limit)
+{
+    // A level ends past its time only by what falls while a form holds the
+    // time-over form back: the gargoyle's 90 s, a few ticks of clock on the
+    // map before its level-completed form. As far below 0 as above lies far
+    // beyond that, and keeps the letter's time used (limit - left) small.
+    const int32_t most = std::max<int32_t>(1500, qv::Trunc32(limit));
+    return {-most, most};
+}
 
 float TimeLeftLimit(const TSaveRecord& save)
 {
@@ -201,8 +252,11 @@ THighScoreTable HighScoresFromBytes(const std::vector<uint8_t>& data)
         Read<THighScoreTable>(data, [](RecordReader& in, THighScoreTable& rec) { VisitHighScores(in, rec); });
     for (size_t p = 0; p < t.Times.size(); ++p) {
         RequireFinite(t.Times[p], "a best time");
-        // The form would show it as a negative time.
-        Require(t.Times[p] >= 0.0f, "best time " + std::to_string(p + 1) + " is negative");
+        // The form would show it as it stands: no game takes less than
+        // nothing, nor longer than its clock can count.
+        Require(t.Times[p] >= 0.0f && t.Times[p] <= MaxPlayTime,
+                "best time " + std::to_string(p + 1) + ", " + Seconds(t.Times[p]) + ", is outside 0.." +
+                    Seconds(MaxPlayTime));
     }
     return t;
 }

@@ -76,34 +76,56 @@ inline constexpr size_t HighScoreFileSize = 128;
 inline constexpr int32_t MaxSavedHints = 99;
 // The most instances of one kind a room may count.
 inline constexpr int32_t MaxSavedCount = 1000;
-// The longest time limit of a level a save may hold, in seconds: each match
-// adds 240, and far beyond this the clock could no longer count down.
-inline constexpr float MaxSavedTimeLimit = 1.0e6f;
+// Seconds a match adds, when it lands, to the time left and to its level's limit.
+inline constexpr float MatchSeconds = 240.0f;
+// The longest time limit of a level a save may hold, in seconds, whatever the
+// rooms: below 2^14 s a float32 time left still loses a tick's 1/60 s to
+// within 0.4%, as at the levels' own limits; above it the clock runs 6% fast,
+// at 4e5 s twice too fast, at 1e6 s not at all. The rooms' matches bound each
+// level's limit further (TPlayer::MaxTimeLimit).
+inline constexpr float MaxSavedTimeLimit = 16384.0f;
+// The longest a game can take, in seconds: from 2^19 s on a float32 total time
+// no longer gains a tick's 1/60 s, so the clock itself never passes it.
+inline constexpr float MaxPlayTime = 524288.0f;
 
 constexpr size_t SaveFileSize(size_t nameLength) { return SaveFileFixedSize + nameLength; }
+
+// The time limit a new game gives level 1..24, by its school year; 0 outside.
+float BaseTimeLimit(int32_t level);
 
 // The most the time left of a save may be: the limit of its level (after the
 // last level, the last level's).
 float TimeLeftLimit(const TSaveRecord& save);
+
+// What a level's time left at its end may be, by the level's limit: at most
+// the limit or 1500 (what a time over records), at least as far below 0.
+// Completing a level stores its time left within this range.
+struct TTimeRange {
+    int32_t Least;
+    int32_t Most;
+};
+TTimeRange TimeLeftAtEndRange(float limit);
 
 // The bytes of a save; throws ERecordError for a text too long for its field.
 std::vector<uint8_t> SaveToBytes(const TSaveRecord& save);
 // A save read from its bytes. Throws ERecordError, saying why, unless the
 // data is exactly one save with values the game can play on: a player name,
 // level 1..25, room indexes 0..24, strings within their fields, flags 0 or 1,
-// hints 0..MaxSavedHints, counts 0..MaxSavedCount with no more found than
-// there are, room count 0..4; finite times, a total time of 0 or more, the
-// limits of levels 1..24 above 0 (at most MaxSavedTimeLimit) and those of
-// 25..30 at 0, the time left within 0..TimeLeftLimit, each level's time left
-// at its end within 0 and its limit (or 1500, a time over's). A tutorial step
-// outside -1..4, which has no bearing on progress, reads as -1 and is told in
-// Mended instead.
+// hints 0..MaxSavedHints, counts at most MaxSavedCount, room count 0..4;
+// finite times, a total time within 0..MaxPlayTime, the limits of levels
+// 1..24 above 0 (at most MaxSavedTimeLimit) and those of 25..30 at 0, the
+// time left within 0..TimeLeftLimit, each level's time left at its end
+// within TimeLeftAtEndRange. What the game corrects or never reads is read
+// as the game would and told in Mended: a tutorial step outside -1..4 as -1,
+// a count below 1 as 1 and a found count outside 0..count within it (as the
+// room's count of what is left corrects them). The room slot a level leaves
+// empty is read as it stands, whatever it holds.
 TSaveRecord SaveFromBytes(const std::vector<uint8_t>& data, std::vector<std::string>* mended = nullptr);
 
 THighScoreTable DefaultHighScores();
 std::vector<uint8_t> HighScoresToBytes(const THighScoreTable& table);
 // Throws ERecordError unless the data is one record of 128 bytes with names
-// within their fields and finite times of 0 or more.
+// within their fields and times within 0..MaxPlayTime.
 THighScoreTable HighScoresFromBytes(const std::vector<uint8_t>& data);
 
 // The save file of a player name below the user data folder; none for a name

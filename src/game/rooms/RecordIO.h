@@ -44,6 +44,19 @@ public:
         v = b != 0;
     }
     void Pad(size_t n) { In.Skip(n); }
+    // Fields nothing reads: any bytes are taken, a length byte beyond its
+    // field cut to the field.
+    template <class Visit>
+    void Unread(Visit visit)
+    {
+        struct Restore {
+            LongStrings& Policy;
+            LongStrings Was;
+            ~Restore() { Policy = Was; }
+        } restore{Long, Long};
+        Long = LongStrings::Cut;
+        visit();
+    }
     void StoredString(std::string& s) { s = In.StoredString(); }
     void ShortString(std::string& s, size_t capacity)
     {
@@ -74,6 +87,11 @@ public:
     void F32(float v) { Out.F32(v); }
     void Bool(bool v) { Out.U8(v ? 1 : 0); }
     void Pad(size_t n) { Out.Data.insert(Out.Data.end(), n, 0); }
+    template <class Visit>
+    void Unread(Visit visit)
+    {
+        visit();
+    }
     void StoredString(const std::string& s) { Out.StoredString(s); }
     // Text longer than its field is refused: a written file reads back as written.
     void ShortString(const std::string& s, size_t capacity)

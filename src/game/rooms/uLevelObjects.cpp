@@ -2,6 +2,7 @@
 
 #include "game/hud/uCaldeirao.h"
 #include "game/hud/uGargula.h"
+#include "game/rooms/PlayerFile.h"
 #include "game/rooms/RoomNames.h"
 #include "game/rooms/uLevel.h"
 #include "game/rooms/uPlayer.h"
@@ -221,9 +222,17 @@ void TLevelObjects::Land()
         Done = true;
         std::erase(game.FlyingObjects, this);
         Dead();
-        player.TimeLeft += 240.0f;
+        // A time over frees the level's matches again and a sixth match in a
+        // room is not remembered, so matches could raise the limit without
+        // end: it grows only up to what the level's own matches give, and a
+        // match never lowers either time.
+        const float most = player.MaxTimeLimit(player.CurrentLevel);
+        auto raise = [most](float& seconds) {
+            seconds = std::max(seconds, std::min(seconds + qv::MatchSeconds, most));
+        };
+        raise(player.TimeLeft);
         if (player.CurrentLevel >= 1 && player.CurrentLevel <= 30)
-            player.TimeLimits[static_cast<size_t>(player.CurrentLevel - 1)] += 240.0f;
+            raise(player.TimeLimits[static_cast<size_t>(player.CurrentLevel - 1)]);
         return;
     }
     if (game.Cauldron) game.Cauldron->Splash();

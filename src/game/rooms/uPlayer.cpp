@@ -12,6 +12,8 @@
 #include "platform/Log.h"
 #include "platform/Numbers.h"
 
+#include <algorithm>
+
 TPlayer::TPlayer(TGfxDevice* device, TGame* game) : Device(device), Game(game)
 {
     if (game) Random = &game->Random;
@@ -37,9 +39,8 @@ TPlayer::~TPlayer()
 
 void TPlayer::SetDefaultTimeLimits()
 {
-    for (int32_t level = 1; level <= 24; ++level)
-        TimeLimits[static_cast<size_t>(level - 1)] =
-            level <= 6 ? 1500.0f : level <= 12 ? 1260.0f : level <= 18 ? 1080.0f : 900.0f;
+    for (int32_t level = 1; level <= qv::names::LevelCount; ++level)
+        TimeLimits[static_cast<size_t>(level - 1)] = qv::BaseTimeLimit(level);
 }
 
 void TPlayer::NewGame()
@@ -143,7 +144,12 @@ constexpr size_t MaxSaveFile = qv::SaveFileSize(UINT16_MAX);
 std::string TPlayer::UnplayableRoom(const TSaveRecord& save) const
 {
     if (!ObjectCatalogue) return {};
-    for (int32_t level = 1; level <= qv::names::LevelCount; ++level)
+    for (int32_t level = 1; level <= qv::names::LevelCount; ++level) {
+        // Matches raise a limit only so far (see the landing of a match).
+        const float limit = save.TimeLimits[static_cast<size_t>(level - 1)];
+        if (limit > MaxTimeLimit(level))
+            return "the time limit of level " + std::to_string(level) + ", " + std::to_string(limit) +
+                   ", is above the " + std::to_string(MaxTimeLimit(level)) + " its base and its rooms' matches give";
         for (int32_t slot = 1; slot <= qv::names::SlotsPerLevel; ++slot) {
             const int8_t room = qv::names::LevelRooms[static_cast<size_t>(level - 1)][static_cast<size_t>(slot - 1)];
             if (room == qv::names::NoRoom) continue;
@@ -161,6 +167,7 @@ std::string TPlayer::UnplayableRoom(const TSaveRecord& save) const
                            std::to_string(kind->Count);
             }
         }
+    }
     return {};
 }
 
@@ -340,7 +347,10 @@ void TPlayer::CompleteLevel()
     }
     const int32_t completed = CurrentLevel;
     CurrentLevel = completed + 1;
-    Level(completed).TimeLeftAtEnd = qv::Round32(TimeLeft);
+    // A level ends below 0 when time fell while a form was open; only the
+    // debug keys take it as far as the range's ends.
+    const qv::TTimeRange range = qv::TimeLeftAtEndRange(GetTimeLimit(completed));
+    Level(completed).TimeLeftAtEnd = std::clamp(qv::Round32(TimeLeft), range.Least, range.Most);
     if (Hints < 3) Hints = 3;
     SaveToFile();
     if (CurrentLevel == 25 && (!Game || Game->Transition == gsNone)) {
@@ -359,6 +369,17 @@ float TPlayer::GetTimeLimit(int32_t level) const
 {
     if (level < 1 || level > 30) return 0.0f;
     return TimeLimits[static_cast<size_t>(level - 1)];
+}
+
+float TPlayer::MaxTimeLimit(int32_t level) const
+{
+    if (level < 1 || level > qv::names::LevelCount) return 0.0f;
+    if (!ObjectCatalogue) return qv::MaxSavedTimeLimit;
+    double most = qv::BaseTimeLimit(level);
+    for (const int8_t room : qv::names::LevelRooms[static_cast<size_t>(level - 1)])
+        if (room != qv::names::NoRoom)
+            most += double(qv::MatchSeconds) * ObjectCatalogue->Rooms.at(static_cast<size_t>(room)).Matches;
+    return static_cast<float>(std::min<double>(most, qv::MaxSavedTimeLimit));
 }
 
 std::string TPlayer::GetUsedMatch(int32_t level, int32_t slot, int32_t k) const

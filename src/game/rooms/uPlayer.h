@@ -32,6 +32,7 @@ public:
     struct TRoomKinds {
         uint8_t RoomIndex = 0;
         std::vector<TLevelObjectsList> Kinds; // in order of first occurrence
+        int32_t Matches = 0;                  // records that are matches, findable or not
     };
 
     // Reads the word list and every room's level and pattern files below the
@@ -118,6 +119,10 @@ public:
     static int32_t LevelOf(int32_t year, int32_t n) { return 6 * (year - 1) + n; }
     // The time limit of a level 1..30; 0 outside.
     float GetTimeLimit(int32_t level) const;
+    // The longest a level's limit can grow: its base limit and a match's
+    // seconds for every match its rooms hold, within qv::MaxSavedTimeLimit;
+    // 0 outside 1..24.
+    float MaxTimeLimit(int32_t level) const;
     // Entry K (1..5) of the used matches of a room; empty when free or out of range.
     std::string GetUsedMatch(int32_t level, int32_t slot, int32_t k) const;
     // The progress of level 1..24.
@@ -147,7 +152,8 @@ private:
     void SetDefaultTimeLimits();
     void WriteHighScores();
     // Why a save cannot be played on with the rooms of this game: a kind a
-    // room does not hold, or more of one than it holds; empty when it can.
+    // room does not hold, more of one than it holds, or a level's limit
+    // beyond MaxTimeLimit; empty when it can.
     std::string UnplayableRoom(const TSaveRecord& save) const;
     // A save file turned down: logged, told, kept from being written.
     void RefuseSave(const std::filesystem::path& path, const std::string& why, const std::string& line1,

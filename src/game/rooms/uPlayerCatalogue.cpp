@@ -59,9 +59,12 @@ void TLevelObjectsFramework::AddRoom(size_t index)
     for (const TPatternRect& r : qv::LoadRoomPatterns(patternFile)) rects.insert(r.Name);
 
     std::string singular, plural;
+    room.Matches = 0;
     for (const TLevelFileRecord& rec : records) {
         const std::string d = PrettyName(rec.Name);
         LookUpTexts(d, singular, plural);
+        // Every match a room can make bounds the time its level can gain.
+        if (d == qv::names::MatchName) ++room.Matches;
         if (rec.Findable == 0 || d == qv::names::MatchName) continue;
         if (!rects.count(rec.Name)) {
             qv::LogWarning(std::string("Room ") + roomId + ": \"" + rec.Name +

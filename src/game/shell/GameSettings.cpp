@@ -81,6 +81,30 @@ bool ValidVolume(int32_t v) { return v == 0 || (v >= 10 && v <= 100 && v % 10 ==
 
 } // namespace
 
+void MendSettings(TGameSettings& s, std::vector<std::string>* faults)
+{
+    auto fault = [faults](const std::string& what) {
+        if (faults) faults->push_back(what);
+    };
+    // The name becomes a file name: anything but letters and digits is no player.
+    const std::string name = s.GetPlayerName();
+    if (!name.empty() && !ValidPlayerName(name)) {
+        fault("the player name \"" + name + "\" is not 1 to 20 letters and digits; read as none");
+        s.SetPlayerName("");
+    }
+    // The options' box shows 1 alone as full screen: any other byte would
+    // show windowed while the window opened otherwise.
+    if (s.FullScreen > 1) {
+        fault("a full-screen byte of " + std::to_string(s.FullScreen) + " is not 0 or 1; read as 1");
+        s.FullScreen = 1;
+    }
+    for (int32_t* volume : {&s.SFXVolume, &s.MusicVolume})
+        if (!ValidVolume(*volume)) {
+            fault("a volume of " + std::to_string(*volume) + " is not 0 or 10 to 100 in tens; read as 100");
+            *volume = 100;
+        }
+}
+
 TSettingsRead ReadSettingsFile(TGameSettings& s)
 {
     const fs::path path = SettingsFilePath();
@@ -96,17 +120,7 @@ TSettingsRead ReadSettingsFile(TGameSettings& s)
         faults.push_back("it holds " + std::to_string(file.Data.size()) + " bytes, not " +
                          std::to_string(TGameSettings::Size));
     SettingsFromBytes(file.Data, s);
-    // The name becomes a file name: anything but letters and digits is no player.
-    const std::string name = s.GetPlayerName();
-    if (!name.empty() && !ValidPlayerName(name)) {
-        faults.push_back("the player name \"" + name + "\" is not 1 to 20 letters and digits; read as none");
-        s.SetPlayerName("");
-    }
-    for (int32_t* volume : {&s.SFXVolume, &s.MusicVolume})
-        if (!ValidVolume(*volume)) {
-            faults.push_back("a volume of " + std::to_string(*volume) + " is not 0 or 10 to 100 in tens; read as 100");
-            *volume = 100;
-        }
+    MendSettings(s, &faults);
     if (faults.empty()) return TSettingsRead::Read;
     for (const std::string& fault : faults) LogWarning("The settings file is damaged: " + fault);
     KeepDamagedFile(path);

@@ -57,11 +57,16 @@ enum class TSettingsRead {
     Read,    // one record as the game writes it
     Mended,  // read, but damaged: another size, or values the game cannot use
 };
+// Mends, in S, what the game cannot use, one line in Faults for each: a name
+// that may not become a file name reads as none, a full-screen byte other
+// than 0 or 1 as 1, a volume other than 0 or 10..100 in steps of 10 as 100.
+// The game and the window it opens before the game exists read the same
+// values through it.
+void MendSettings(TGameSettings& s, std::vector<std::string>* faults = nullptr);
 // Reads the settings file over S (bytes the file lacks keep their value) and
-// mends what the game cannot use: a name that may not become a file name
-// reads as none, a volume other than 0 or 10..100 in steps of 10 as 100. A
-// damaged file, and anything in its place that is no regular file, is kept
-// as NAME.damaged: the game writes the settings again at once.
+// mends it (MendSettings). A damaged file, and anything in its place that is
+// no regular file, is kept as NAME.damaged: the game writes the settings
+// again at once.
 TSettingsRead ReadSettingsFile(TGameSettings& s);
 
 // A player name that may become a file name: 1 to 20 ASCII letters and digits.

@@ -125,7 +125,11 @@ void TMainForm::ConfigureDevice(TGfxDevice& device, TGfxDeviceConfig& config)
     const qv::TFileRead file = qv::ReadRegularFile(qv::SettingsFilePath(), 64 * 1024);
     if (file.Status == qv::TFileRead::TStatus::Read) {
         qv::SettingsFromBytes(file.Data, StartupSettings);
-    } else if (file.Status == qv::TFileRead::TStatus::Missing) {
+        // The values the game reads from the same file; it tells what was mended.
+        qv::MendSettings(StartupSettings);
+    } else {
+        // No settings to read, or none that can be: the game takes the first
+        // start's defaults, full screen among them.
         StartupSettings.FullScreen = 1;
     }
     config.Windowed = StartupSettings.FullScreen != 1;

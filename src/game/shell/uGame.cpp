@@ -29,6 +29,7 @@
 #include "platform/Numbers.h"
 #include "platform/SoundLib.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -259,7 +260,8 @@ void TGame::UpdateTime()
 {
     if (!PopupForms->IsBusy() && !Paused) {
         Player->TimeLeft -= static_cast<float>(TickSeconds);
-        Player->TotalTime += static_cast<float>(TickSeconds);
+        // A float total time stops gaining there anyway; the bound makes it plain.
+        Player->TotalTime = std::min(Player->TotalTime + static_cast<float>(TickSeconds), qv::MaxPlayTime);
     }
     // A level without a limit shows an empty cauldron rather than dividing by zero.
     const double limit = Player->GetTimeLimit(Player->CurrentLevel);

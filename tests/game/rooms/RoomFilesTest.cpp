@@ -3,6 +3,7 @@
 #include "game/rooms/LevelFile.h"
 #include "game/rooms/PlayerFile.h"
 #include "game/rooms/RecordIO.h"
+#include "game/rooms/RoomNames.h"
 #include "game/rooms/RoomPatternFile.h"
 #include "game/rooms/WordListFile.h"
 #include "engine/GfxSpritePatternFile.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -117,7 +119,13 @@ TEST(SaveFile, AThreeLetterNameGivesTheHandBuiltBytes)
     for (size_t l = 0; l < 24; ++l) PokeF32(b, n + 66262 + 4 * l, l == 23 ? 900.0f : 1500.0f);
 
     EXPECT_EQ(qv::SaveToBytes(s), b);
-    EXPECT_EQ(qv::SaveFromBytes(b), s);
+    // The kinds left empty count 0, which the rooms read as 1 (slot 4 of level 1 is no room).
+    TSaveRecord read = s;
+    for (size_t l = 0; l < read.Levels.size(); ++l)
+        for (size_t slot = 0; slot < 4; ++slot)
+            if (qv::names::LevelRooms[l][slot] != qv::names::NoRoom)
+                for (TRoomObjectProgress& o : read.Levels[l].Rooms[slot].Objects) o.Count = std::max(o.Count, 1);
+    EXPECT_EQ(qv::SaveFromBytes(b), read);
 }
 
 TEST(SaveFile, EveryFieldSurvivesARoundTripAndTheSizeFollowsTheName)
@@ -172,8 +180,7 @@ TEST(SaveFile, FilesThatAreNoValidSaveAreRefused)
         {"a negative time left", with([&](auto& b) { PokeF32(b, n + 4, -0.5f); })},
         {"more time left than the level's limit", with([&](auto& b) { PokeF32(b, n + 4, 913.0f); })},
         {"a negative total time", with([&](auto& b) { PokeF32(b, n + 8, -1.0f); })},
-        {"more found than there are", with([&](auto& b) { PokeI32(b, object1 + 68, 2); })},
-        {"a negative time left at a level's end", with([&](auto& b) { PokeI32(b, n + 21 + 2756, -1); })},
+        {"more time past a level's end than its range", with([&](auto& b) { PokeI32(b, n + 21 + 2756, -1501); })},
         {"the lowest time left at a level's end",
          with([&](auto& b) { PokeI32(b, n + 21 + 2756, std::numeric_limits<int32_t>::min()); })},
         {"more left at a level's end than a time over gives",
@@ -252,7 +259,7 @@ TEST(HighScoreFile, TheDefaultTableGivesItsBytesAndReadsBack)
     EXPECT_EQ(qv::HighScoresToBytes(qv::DefaultHighScores()), b);
     EXPECT_EQ(qv::HighScoresFromBytes(b), qv::DefaultHighScores());
 
-    THighScoreTable t{{"Ann", "", "ABCDEFGHIJKLMNOPQRST", "x", "Zed"}, {1.5f, 2.0f, 3.25f, 1e9f, 0.0f}};
+    THighScoreTable t{{"Ann", "", "ABCDEFGHIJKLMNOPQRST", "x", "Zed"}, {1.5f, 2.0f, 3.25f, qv::MaxPlayTime, 0.0f}};
     EXPECT_EQ(qv::HighScoresFromBytes(qv::HighScoresToBytes(t)), t);
 }
 
@@ -266,8 +273,11 @@ TEST(HighScoreFile, ShortLongAndBrokenFilesAreRefused)
     // The form would show it as it stands.
     std::vector<uint8_t> negative = good;
     PokeF32(negative, 108, -5.0f);
+    // Longer than the clock can count.
+    std::vector<uint8_t> endless = good;
+    PokeF32(endless, 124, 3e38f);
     const std::vector<uint8_t> cases[] = {{},       std::vector<uint8_t>(good.begin(), good.end() - 1),
-                                          std::vector<uint8_t>(129, 0), longName, nan, negative};
+                                          std::vector<uint8_t>(129, 0), longName, nan, negative, endless};
     for (const auto& c : cases) EXPECT_THROW(qv::HighScoresFromBytes(c), qv::ERecordError) << c.size();
 }
 

@@ -1,6 +1,7 @@
 // Damaged user files and file-system faults in the running game: what the
 // player is told, what is left on disk, and that play goes on; data files
 // missing after start-up, which end the game with their name.
+#include "LogLines.h"
 #include "PlaySupport.h"
 
 #include "game/minigames/MinigameNames.h"
@@ -32,6 +33,7 @@
 
 using gametest::TGameHarness;
 using gametest::THarnessOptions;
+using gametest::TLogLines;
 using gametest::Windowed;
 using playtest::PressButton;
 namespace fs = std::filesystem;
@@ -90,22 +92,6 @@ Bytes Random(size_t n)
     for (uint8_t& x : b) x = static_cast<uint8_t>(r());
     return b;
 }
-
-// Records the dialogs shown (the harness turns each into a log line).
-class TLogLines {
-public:
-    TLogLines()
-    {
-        qv::SetLogSink([this](const std::string& line) { Lines.push_back(line); });
-    }
-    ~TLogLines() { qv::SetLogSink(nullptr); }
-    int Count(const std::string& part) const
-    {
-        return static_cast<int>(std::count_if(Lines.begin(), Lines.end(),
-                                               [&](const std::string& l) { return l.find(part) != std::string::npos; }));
-    }
-    std::vector<std::string> Lines;
-};
 
 // The built program folder through links, without the files named.
 void LinkGameWithout(const fs::path& from, const fs::path& to, const std::set<fs::path>& left)

@@ -55,7 +55,7 @@ TEST(Startup, SettingsFilesDecideTheWindowModeAndKeepWhatTheyHold)
     std::vector<uint8_t> odd = gametest::WindowedSettings();
     odd[0] = 7;
     std::copy_n("../evil", 7, odd.begin() + 1);
-    odd[21] = 2; // anything but 1 is windowed
+    odd[21] = 2; // neither 0 nor 1: the default, full screen
     std::vector<uint8_t> longName = gametest::WindowedSettings();
     longName[0] = 255;
     std::fill(longName.begin() + 1, longName.begin() + 21, 'a');
@@ -63,7 +63,7 @@ TEST(Startup, SettingsFilesDecideTheWindowModeAndKeepWhatTheyHold)
     const Case cases[] = {
         {"shorter than the full-screen byte", shortFile, true, 0, 0, ""},
         {"without its music volume", noMusic, true, 100, 0, "Ann"},
-        {"a name that is no file name, full screen 2", odd, true, 100, 100, ""},
+        {"a name that is no file name, full screen 2", odd, false, 100, 100, ""},
         {"a length byte beyond its field", longName, false, 100, 100, "aaaaaaaaaaaaaaaaaaaa"},
     };
     for (const Case& c : cases) {
