@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Numbers.h"
+#include "platform/Strings.h"
 
 #include <algorithm>
 
@@ -272,7 +273,10 @@ bool TPlayer::EraseSaveFile(const std::string& name)
         qv::LogWarning("The profile " + name + " could not be erased: " + ec.message());
     // The folder's listing may still spell the name the erased file had.
     qv::ForgetFolderListing(file->parent_path());
-    if (erased) RefusedSaves.erase(file->string());
+    if (erased) {
+        RefusedSaves.erase(file->string());
+        ErasedSaves.insert(qv::LowerCase(name));
+    }
     return erased;
 }
 
@@ -281,6 +285,8 @@ bool TPlayer::SaveRefused(const std::string& name) const
     const auto file = qv::SaveFilePath(name);
     return file && RefusedSaves.count(file->string()) > 0;
 }
+
+bool TPlayer::SaveErased(const std::string& name) const { return ErasedSaves.count(qv::LowerCase(name)) > 0; }
 
 void TPlayer::Activate()
 {

@@ -108,6 +108,9 @@ public:
     bool EraseSaveFile(const std::string& name);
     // The save of that name was refused in this run.
     bool SaveRefused(const std::string& name) const;
+    // The player erased the save of that name in this run (whatever wrote
+    // it again since).
+    bool SaveErased(const std::string& name) const;
     void Activate();
     void LoadHighScores();
     void AddHighScore();
@@ -165,4 +168,7 @@ private:
     std::string ProgressOwner;
     // Save files refused in this run, by path: never written over.
     std::set<std::string> RefusedSaves;
+    // Profiles the player erased in this run, by name in lower case: the
+    // file that is gone may have spelt it otherwise.
+    std::set<std::string> ErasedSaves;
 };

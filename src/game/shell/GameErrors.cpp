@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -66,11 +67,34 @@ void ReportSwallowed(const std::string& what, const std::exception& e)
     WriteErrorLog(what + ": " + e.what());
 }
 
+std::string TFileNotices::Key(const TFileNotice& notice)
+{
+    return notice.File + '\n' + notice.Line1 + '\n' + notice.Line2;
+}
+
 bool TFileNotices::Add(const TFileNotice& notice)
 {
-    if (!Given.insert(notice.File + '\n' + notice.Line1 + '\n' + notice.Line2).second) return false;
+    const std::string key = Key(notice);
+    const bool fresh = Given.insert(key).second;
+    if (!fresh && Answering == 0) return false;
+    // Told twice at once is no clearer than once.
+    if (OnScreen && Key(*OnScreen) == key) return false;
+    if (std::any_of(Queue.begin(), Queue.end(), [&](const TFileNotice& n) { return Key(n) == key; })) return false;
     Queue.push_back(notice);
     return true;
+}
+
+void TFileNotices::Showing()
+{
+    OnScreen = Queue.front();
+    Queue.pop_front();
+}
+
+void TFileNotices::Interrupted()
+{
+    if (!OnScreen) return;
+    Queue.push_front(*OnScreen);
+    OnScreen.reset();
 }
 
 bool UserDataFolderUsable()

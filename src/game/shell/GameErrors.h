@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <deque>
 #include <exception>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -34,18 +35,50 @@ struct TFileNotice {
 inline constexpr const char* SettingsNoticeName = "The settings";
 inline constexpr const char* BestTimesNoticeName = "The best times";
 
-// The notices waiting to be shown, each cause once in a run.
+// The notices waiting to be shown. A cause the game finds on its own is told
+// once in a run; one that answers the player's own choice (see Answer) each
+// time the choice is made. A notice is told only when the player confirms
+// it: one closed any other way waits to be shown again.
 class TFileNotices {
 public:
-    // False when the same notice was given already.
+    // False when the notice is not to be told again, or is waiting already.
     bool Add(const TFileNotice& notice);
+    // A notice waits to be shown; the one on screen does not count.
     bool Pending() const { return !Queue.empty(); }
     const TFileNotice& Next() const { return Queue.front(); }
-    void Shown() { Queue.pop_front(); }
+    // The next notice is on screen.
+    void Showing();
+    // The player confirmed the notice on screen.
+    void Seen() { OnScreen.reset(); }
+    // The notice on screen was closed some other way: it is shown again first.
+    void Interrupted();
+    bool IsShowing() const { return OnScreen.has_value(); }
+
+    // Runs Choice, the player's own: the notices it adds answer it.
+    template <class F>
+    decltype(auto) Answer(F&& choice)
+    {
+        const TAnswering answering(*this);
+        return choice();
+    }
 
 private:
+    class TAnswering {
+    public:
+        explicit TAnswering(TFileNotices& notices) : Notices(notices) { ++Notices.Answering; }
+        ~TAnswering() { --Notices.Answering; }
+        TAnswering(const TAnswering&) = delete;
+        TAnswering& operator=(const TAnswering&) = delete;
+
+    private:
+        TFileNotices& Notices;
+    };
+
+    static std::string Key(const TFileNotice& notice);
     std::set<std::string> Given;
     std::deque<TFileNotice> Queue;
+    std::optional<TFileNotice> OnScreen;
+    int Answering = 0;
 };
 
 // Whether the user data folder can be made and holds the player's files (see

@@ -25,6 +25,9 @@ namespace n = qv::names;
 
 namespace {
 
+// The longest name the settings keep, the longest a save's file name takes.
+constexpr size_t PlayerNameLimit = std::tuple_size_v<decltype(TGameSettings::PlayerName)> - 1;
+
 // Shows a volume of 10..100 as cell 0..9 in every state of its button.
 void ShowVolume(const TQVComponentEngine& gui, const char* button, int32_t volume)
 {
@@ -89,7 +92,8 @@ bool CreateProfile(TGame& g, const std::string& name)
     const bool loaded = player.SaveLoaded;
     player.Name = name;
     player.NewGame();
-    const bool made = player.SaveToFile();
+    // A profile that cannot be made is told each time it is asked for.
+    const bool made = g.Notices.Answer([&player] { return player.SaveToFile(); });
     if (made) {
         qv::SetCaption(gui, n::WelcomePlayerLabel, name);
         qv::SetVisible(gui, n::SelectUserForm, false);
@@ -161,6 +165,8 @@ void TGame::QuitGameYes(TQVComponent*, const std::string&)
 
 void TGame::HideDialogClick(TQVComponent*, const std::string&)
 {
+    // The file notice's OK: the player has read it.
+    if (PopupForms->FormName == n::NoticeForm) Notices.Seen();
     PopupForms->CloseForm();
     PlaySound(n::ClickSound);
 }
@@ -284,8 +290,9 @@ void TGame::btSelectPlayerOkClick(TQVComponent*, const std::string&)
         const std::string before = Player->Name;
         Player->Name = name;
         // The welcome, the settings and play follow the profile actually
-        // loaded: a refused save leaves the previous one in play.
-        if (Player->LoadFromFile()) {
+        // loaded: a refused save leaves the previous one in play, and is
+        // told each time it is chosen.
+        if (Notices.Answer([this] { return Player->LoadFromFile(); })) {
             Settings.SetPlayerName(Player->Name);
             SaveSettings();
         } else {
@@ -319,7 +326,10 @@ void TGame::btNewPlayerClick(TQVComponent*, const std::string&)
 
 void TGame::btnYourNameOk(TQVComponent*, const std::string&)
 {
-    const std::string name = qv::Control<TQVCustomEdit>(*GuiEngine, n::PlayerNameEdit).Text;
+    // The edit takes more characters after Home than a file name may hold:
+    // the name is what the settings keep, and only that may be tested and made.
+    const std::string name =
+        qv::Control<TQVCustomEdit>(*GuiEngine, n::PlayerNameEdit).Text.substr(0, PlayerNameLimit);
     if (SaveFileExists(name)) {
         qv::SetEnabled(*GuiEngine, n::YourNameOk, false);
         qv::SetCaption(*GuiEngine, n::NameExistsLabel, name);

@@ -1,4 +1,5 @@
 // The game's tick and frame by state.
+#include "game/hud/uCage.h"
 #include "game/minigames/uMinigame1.h"
 #include "game/minigames/uMinigame2.h"
 #include "game/rooms/uLevel.h"
@@ -199,19 +200,35 @@ void TGame::UpdateTips()
     Player->SaveToFile();
 }
 
+namespace {
+
+// A fairy on its way out of the cage, which closes any form open when it
+// heads for its object, and each tick while it waits for one.
+bool FairyLeavingCage(const TCage* cage)
+{
+    return cage && std::any_of(cage->Fairies.begin(), cage->Fairies.end(),
+                               [](const TFadinha* f) { return f->Mode == 1; });
+}
+
+} // namespace
+
 void TGame::UpdateNotices()
 {
+    namespace n = qv::names;
+    // Only its OK tells it; closed any other way, it is shown again.
+    if (Notices.IsShowing() && PopupForms->FormName != n::NoticeForm) Notices.Interrupted();
     if (!Notices.Pending() || Transition != gsNone || PopupForms->IsBusy()) return;
     switch (State) {
     case gsMainMenu:
     case gsExam:
     case gsMap:
-    case gsRoom:
     case gsMinigame1:
     case gsMinigame2: break;
+    case gsRoom:
+        if (FairyLeavingCage(Cage)) return;
+        break;
     default: return; // no GUI is shown
     }
-    namespace n = qv::names;
     if (!qv::FindOptional(*GuiEngine, n::NoticeForm)) return;
     const qv::TFileNotice& notice = Notices.Next();
     qv::SetCaption(*GuiEngine, n::NoticeProfile, notice.File);
@@ -219,7 +236,7 @@ void TGame::UpdateNotices()
     qv::SetCaption(*GuiEngine, n::NoticeLine2, notice.Line2);
     qv::SetEnabled(*GuiEngine, n::NoticeOk, true);
     PopupForms->ShowForm(n::NoticeForm);
-    Notices.Shown();
+    Notices.Showing();
 }
 
 void TGame::UpdateRollover()

@@ -398,7 +398,7 @@ TEST(UserFiles, TheNoticeIsInEveryLayoutAndWaitsForTheOpenForm)
         ASSERT_TRUE(notice);
         EXPECT_EQ((*notice)[1], std::string("on the ") + c.what);
         EXPECT_FALSE(g.Notices.Pending());
-        g.PopupForms->CloseForm();
+        g.HideDialogClick(nullptr, ""); // its OK
     }
     // A form that is open keeps it waiting until it closes.
     shown(gsMap, n::MapLayout)();
@@ -409,7 +409,7 @@ TEST(UserFiles, TheNoticeIsInEveryLayoutAndWaitsForTheOpenForm)
     g.PopupForms->CloseForm();
     h.FastTicks(1);
     EXPECT_TRUE(NoticeShown(g));
-    g.PopupForms->CloseForm();
+    g.HideDialogClick(nullptr, "");
     // Not on a screen without a layout.
     g.SetState(gsCalendar);
     g.Notices.Add({"Bob", "on the calendar", ""});

@@ -3,6 +3,7 @@
 // saved and the next start has it.
 #include "GameHarness.h"
 #include "PlaySupport.h"
+#include "shell/QuitSignal.h"
 
 #include "game/rooms/PlayerFile.h"
 #include "game/rooms/uLevel.h"
@@ -67,17 +68,6 @@ void FindTwo(TGameHarness& h)
     ASSERT_TRUE(h.RunUntil([&] { return FoundIn(*room.Progress()) == 2; }, 600, false)) << "not landed";
 }
 
-// A signal as the desktop sends it, through the handler the program installs.
-void Signal(TGameHarness& h, int number)
-{
-    struct sigaction before {};
-    sigaction(number, nullptr, &before);
-    TApplication::InstallQuitSignals();
-    std::raise(number);
-    Application().CheckQuitSignal(h.Form());
-    sigaction(number, &before, nullptr);
-}
-
 enum class TEnding { CloseButton, Term, Interrupt, MenuQuit };
 
 class QuitSave : public ::testing::TestWithParam<TEnding> {};
@@ -93,8 +83,8 @@ TEST_P(QuitSave, EveryWayOfEndingSavesTheRoomsProgress)
         if (HasFatalFailure()) return;
         switch (GetParam()) {
         case TEnding::CloseButton: qv::DeliverWindowEvent(Application(), h.Form(), qv::TWindowEvent::Close); break;
-        case TEnding::Term: Signal(h, SIGTERM); break;
-        case TEnding::Interrupt: Signal(h, SIGINT); break;
+        case TEnding::Term: playtest::SendQuitSignal(h, SIGTERM); break;
+        case TEnding::Interrupt: playtest::SendQuitSignal(h, SIGINT); break;
         case TEnding::MenuQuit: h.Game().QuitGameYes(nullptr, ""); break;
         }
         EXPECT_TRUE(GetParam() == TEnding::MenuQuit ? Application().Terminated() : h.Form().Closed());
