@@ -615,4 +615,19 @@ bool KeepDamagedFile(const fs::path& path)
     return true;
 }
 
+bool RemovePlainFile(const fs::path& path, std::string* why)
+{
+    auto no = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return no(errno == ENOENT ? std::string() : std::strerror(errno));
+    if (S_ISLNK(st.st_mode)) return no("it is a link");
+    if (!S_ISREG(st.st_mode)) return no(KindOf(st.st_mode));
+    if (::unlink(path.c_str()) != 0) return no(std::strerror(errno));
+    ForgetFolderListing(path.parent_path());
+    return true;
+}
+
 } // namespace qv

@@ -157,6 +157,12 @@ inline void WriteFileAtomic(const fs::path& path, const std::vector<uint8_t>& da
 // the run.
 bool KeepDamagedFile(const fs::path& path);
 
+// Removes Path when it is a regular file, and nothing else: a folder, a link
+// or a FIFO that came to stand at its name is left alone. False when nothing
+// was removed; Why then says what stands there or why it stays, empty when
+// there was nothing at all.
+bool RemovePlainFile(const fs::path& path, std::string* why = nullptr);
+
 // Tests: a fault for the atomic writer. It sees each path before the write
 // and returns an error number to fail that write with (as the system would),
 // or 0 to let it go on. Null: none.

@@ -247,6 +247,43 @@ TEST(ReadRegularFile, ReadsOnlyRegularFilesAndSaysWhatStandsThereOtherwise)
     EXPECT_NE(logged[0].find("fifo.sav is not read: it is a FIFO"), std::string::npos) << logged[0];
 }
 
+TEST(RemovePlainFile, RemovesARegularFileAndLeavesAnythingElseAtItsName)
+{
+    qvtest::TempDir dir;
+    const fs::path d = dir.Path();
+    dir.Write("plain.sav", "abc");
+    dir.Write("target.sav", "abc");
+    dir.Write("folder.sav/inside", "x");
+    fs::create_directory(d / "empty.sav");
+    ASSERT_EQ(mkfifo((d / "fifo.sav").c_str(), 0600), 0);
+    fs::create_symlink(d / "target.sav", d / "link.sav");
+    struct Case {
+        const char* name;
+        bool removed;
+        const char* why;
+    } cases[] = {
+        {"plain.sav", true, ""},
+        {"missing.sav", false, ""},
+        {"folder.sav", false, "it is a folder"},
+        {"empty.sav", false, "it is a folder"},
+        {"fifo.sav", false, "it is a FIFO"},
+        {"link.sav", false, "it is a link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why = "unset";
+        EXPECT_EQ(RemovePlainFile(d / c.name, &why), c.removed);
+        if (c.removed) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(d / c.name)));
+        } else {
+            EXPECT_EQ(why, c.why);
+        }
+    }
+    for (const char* kept : {"folder.sav/inside", "empty.sav", "fifo.sav", "link.sav"})
+        EXPECT_TRUE(fs::exists(fs::symlink_status(d / kept))) << kept;
+    EXPECT_TRUE(fs::exists(d / "target.sav")) << "a link's target is not the link's to remove";
+}
+
 TEST(WriteFileAtomic, AFailureCarriesTheSystemsErrorNumberAndAWriteFaultActsLikeOne)
 {
     qvtest::TempDir dir;

@@ -265,12 +265,12 @@ bool TPlayer::EraseSaveFile(const std::string& name)
 {
     const auto file = qv::SaveFilePath(name);
     if (!file) return false;
-    std::error_code ec;
-    const bool erased = qv::fs::remove(*file, ec);
+    std::string why;
+    const bool erased = qv::RemovePlainFile(*file, &why);
     if (erased)
         qv::LogInfo("Profile " + name + " erased");
-    else if (ec)
-        qv::LogWarning("The profile " + name + " could not be erased: " + ec.message());
+    else if (!why.empty())
+        qv::LogWarning("The profile " + name + " could not be erased: " + why);
     // The folder's listing may still spell the name the erased file had.
     qv::ForgetFolderListing(file->parent_path());
     if (erased) {
