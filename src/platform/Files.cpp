@@ -277,6 +277,13 @@ EDataFileError DataFileError(const fs::path& file, const std::string& what)
 
 namespace {
 
+// False, with the reason in Why when the caller asked for one.
+bool SayWhyNot(std::string* why, std::string reason)
+{
+    if (why) *why = std::move(reason);
+    return false;
+}
+
 std::string KindOf(mode_t mode)
 {
     if (S_ISDIR(mode)) return "it is a folder";
@@ -359,10 +366,7 @@ TFileRead ReadRegularFile(const fs::path& path, size_t maxBytes)
 
 bool WritablePlace(const fs::path& path, std::string* why)
 {
-    auto no = [&](std::string reason) {
-        if (why) *why = std::move(reason);
-        return false;
-    };
+    auto no = [why](std::string reason) { return SayWhyNot(why, std::move(reason)); };
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) ? true : no(KindOf(st.st_mode));
     const int err = errno;
@@ -617,10 +621,7 @@ bool KeepDamagedFile(const fs::path& path)
 
 bool RemovePlainFile(const fs::path& path, std::string* why)
 {
-    auto no = [&](std::string reason) {
-        if (why) *why = std::move(reason);
-        return false;
-    };
+    auto no = [why](std::string reason) { return SayWhyNot(why, std::move(reason)); };
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return no(errno == ENOENT ? std::string() : std::strerror(errno));
     if (S_ISLNK(st.st_mode)) return no("it is a link");
